@@ -1,0 +1,49 @@
+// The 32-bit-per-pixel device-independent bitmap that holds a screenshot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class TBitmap {
+ public:
+  // Creates a zero-filled bitmap of width x |dibHeight| pixels of 4 bytes.
+  // As with a Windows DIB, a negative dibHeight means the rows run top-down,
+  // a positive one bottom-up. Gives null for width <= 0, dibHeight == 0, a
+  // pixel memory above 2^31 - 1 bytes, or memory that cannot be had.
+  static std::unique_ptr<TBitmap> Create(std::int32_t width, std::int64_t dibHeight);
+  ~TBitmap();
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  // An independent copy of the same size and contents, or null without memory.
+  std::unique_ptr<TBitmap> Copy() const;
+
+  std::int32_t Width() const { return width_; }
+  // Number of rows, without sign.
+  std::int32_t Height() const { return height_; }
+  bool TopDown() const { return topDown_; }
+  // Row stride in bytes (always Width() * 4).
+  std::size_t Stride() const { return std::size_t(width_) * 4; }
+  std::size_t Size() const { return size_; }
+  std::uint8_t* Pixels() { return pixels_; }
+  const std::uint8_t* Pixels() const { return pixels_; }
+
+  // Largest pixel memory a bitmap may have, as CreateDIBSection allows.
+  static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
+
+ private:
+  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels,
+          void* handle);
+
+  std::int32_t width_;
+  std::int32_t height_;
+  bool topDown_;
+  std::size_t size_;
+  std::uint8_t* pixels_;
+  void* handle_;  // the DIB section on Windows; unused elsewhere
+};
+
+}  // namespace platform

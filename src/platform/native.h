@@ -1,0 +1,41 @@
+// Native file names and the time-stamp type shared by the whole core.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A file or folder name exactly as the operating system hands it out: UTF-16
+// on Windows, a byte string (normally but not necessarily UTF-8) elsewhere.
+// Names are kept native so that a file whose name is not valid Unicode can
+// still be opened; DisplayName() gives the text to show.
+#ifdef _WIN32
+using NativeString = std::wstring;
+inline constexpr wchar_t kPathDelimiter = L'\\';
+#else
+using NativeString = std::string;
+inline constexpr char kPathDelimiter = '/';
+#endif
+
+// The display form of a native name: valid UTF-16, with U+FFFD standing in
+// for every byte sequence (or lone surrogate) that is not valid Unicode.
+std::u16string DisplayName(const NativeString& name);
+
+// The native form of a display text, for names typed or chosen by the user.
+NativeString NativeFromDisplay(const std::u16string& text);
+
+// Dir with exactly one trailing delimiter appended when it has none.
+NativeString WithTrailingDelimiter(const NativeString& dir);
+
+// A Windows FILETIME: 100-nanosecond intervals since 1601-01-01 UTC, split
+// into two unsigned halves. Zero stands for "no time stamp".
+struct TFileTime {
+  std::uint32_t Low = 0;
+  std::uint32_t High = 0;
+
+  constexpr std::uint64_t Value() const { return (std::uint64_t{High} << 32) | Low; }
+  friend constexpr bool operator==(const TFileTime&, const TFileTime&) = default;
+};
+
+}  // namespace platform
