@@ -1,0 +1,8 @@
+// Placeholder until the translations land.
+#include "qttext/QtTexts.h"
+
+namespace qttext {
+
+void InstallTranslations(QCoreApplication&) {}
+
+}  // namespace qttext
