@@ -1,1 +1,53 @@
+// The screenshot bitmap: which sizes can be created, and its row order.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/bitmap.h"
+
+namespace {
+
+struct SizeCase {
+  std::int32_t Width;
+  std::int64_t DibHeight;
+  bool Created;
+};
+
+class BitmapCreation : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(BitmapCreation, RefusesWhatADibCannotHold) {
+  const SizeCase c = GetParam();
+  auto bitmap = platform::TBitmap::Create(c.Width, c.DibHeight);
+  ASSERT_EQ(bitmap != nullptr, c.Created);
+  if (!bitmap) return;
+  const std::uint64_t rows = std::uint64_t(c.DibHeight < 0 ? -c.DibHeight : c.DibHeight);
+  EXPECT_EQ(bitmap->Size(), std::uint64_t(c.Width) * rows * 4);
+  EXPECT_EQ(bitmap->TopDown(), c.DibHeight < 0);
+  for (std::size_t i = 0; i < bitmap->Size(); i += 4093) EXPECT_EQ(bitmap->Pixels()[i], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BitmapCreation,
+    ::testing::Values(SizeCase{1, -1, true}, SizeCase{3, 2, true}, SizeCase{384, -216, true},
+                      SizeCase{0, 5, false}, SizeCase{-4, 5, false}, SizeCase{5, 0, false},
+                      SizeCase{std::numeric_limits<std::int32_t>::min(), 1, false},
+                      // 2^31 - 4 bytes is the largest size of whole pixels that fits.
+                      SizeCase{0x1FFFFFFF, 1, true}, SizeCase{0x20000000, 1, false},
+                      SizeCase{100000, -100000, false}, SizeCase{1, std::int64_t(1) << 31, false},
+                      SizeCase{std::numeric_limits<std::int32_t>::max(), -std::numeric_limits<std::int32_t>::max(),
+                               false}));
+
+TEST(Bitmap, CopyIsIndependent) {
+  auto bitmap = platform::TBitmap::Create(2, 2);
+  ASSERT_TRUE(bitmap);
+  bitmap->Pixels()[5] = 77;
+  auto copy = bitmap->Copy();
+  ASSERT_TRUE(copy);
+  bitmap->Pixels()[5] = 1;
+  EXPECT_EQ(copy->Pixels()[5], 77);
+  EXPECT_FALSE(copy->TopDown());
+  EXPECT_EQ(copy->Width(), 2);
+}
+
+}  // namespace

@@ -1,1 +1,336 @@
+// Reading single save files: every point at which a damaged file can fail,
+// and what the record holds afterwards.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cctype>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../support/TempDir.h"
+#include "SaveWriter.h"
+#include "savedata/SaveReader.h"
+
+using savewriter::Bytes;
+using savewriter::SaveContent;
+using savewriter::Screenshot;
+
+namespace {
+
+struct ExpectedShot {
+  std::int32_t Width;
+  std::int32_t Height;  // rows, without sign
+  bool TopDown;
+  Bytes Pixels;         // the bitmap's whole memory
+};
+
+struct Expected {
+  std::u16string Name;
+  std::uint64_t DateTime = 0;
+  std::string World;
+  std::optional<ExpectedShot> Shot;
+  std::uint64_t PlayTime = 0;
+  std::uint32_t Chapter = 0;
+  bool Complete = false;
+};
+
+constexpr std::uint64_t kStamp = 134179745660000000ull;
+
+Screenshot SmallShot(std::int32_t width = 3, std::int32_t height = 2) {
+  Screenshot shot;
+  shot.Width = width;
+  shot.Height = height;
+  shot.Pixels = savewriter::GradientPixels(width, height, 5);
+  return shot;
+}
+
+SaveContent FullSave() {
+  SaveContent save;
+  save.Name = u"Harbour";
+  save.DateTime = kStamp;
+  save.World = "Norrhall";
+  save.Shot = SmallShot();
+  save.PlayTime = 93784;
+  save.Chapter = 7;
+  return save;
+}
+
+ExpectedShot FullShot() { return {3, 2, true, savewriter::GradientPixels(3, 2, 5)}; }
+
+// The body of FullSave() cut after n bytes, as a complete zlib stream: the
+// reading then fails exactly at the read that needs byte n.
+Bytes CutBody(std::size_t n) {
+  Bytes body = savewriter::BuildBody(FullSave());
+  body.resize(n);
+  return savewriter::BuildFile(savewriter::Compress(body));
+}
+
+// Body positions of FullSave(): name "Harbour" is 7 units.
+constexpr std::size_t kAfterName = 6 + 14;
+constexpr std::size_t kAfterStamp = kAfterName + 26;
+constexpr std::size_t kAfterWorld = kAfterStamp + 8;
+constexpr std::size_t kShotBlock = kAfterWorld + 4;
+constexpr std::size_t kShotBlockSize = 55 + 3 * 2 * 4;
+constexpr std::size_t kAfterShot = kShotBlock + kShotBlockSize;
+
+Bytes WithBody(const SaveContent& save) { return savewriter::BuildSave(save); }
+
+Bytes WrongChecksum(Bytes file) {
+  file.back() ^= 0x5A;
+  return file;
+}
+
+Bytes PresetDictionary() {
+  // A valid zlib header (CMF 0x78) with FDICT set and a dictionary id.
+  Bytes body = {0x78, 0xBB, 0x12, 0x34, 0x56, 0x78, 0x01, 0x02};
+  // Fix the header check bits: (CMF * 256 + FLG) % 31 == 0.
+  body[1] = std::uint8_t(0x20 | (31 - (0x78 * 256 + 0x20) % 31));
+  return savewriter::BuildFile(body);
+}
+
+struct Case {
+  const char* Label;
+  Bytes File;
+  Expected Want;
+};
+
+std::vector<Case> FailureCases() {
+  std::vector<Case> cases;
+  const Expected nothing{};
+  Expected named;
+  named.Name = u"Harbour";
+  Expected stamped = named;
+  stamped.DateTime = kStamp;
+  Expected world = stamped;
+  world.World = "Norrhall";
+  Expected shot = world;
+  shot.Shot = FullShot();
+  Expected all = shot;
+  all.PlayTime = 93784;
+  all.Chapter = 7;
+  all.Complete = true;
+
+  cases.push_back({"file of ten bytes", Bytes(10, 0x42), nothing});
+  {
+    Bytes file = WithBody(FullSave());
+    file[18] = 0x0F;  // DataOffset far past the end of the file
+    cases.push_back({"data offset past the end", file, nothing});
+  }
+  cases.push_back({"body is not zlib", savewriter::BuildFile(Bytes(200, 0x99)), nothing});
+  cases.push_back({"preset dictionary", PresetDictionary(), nothing});
+  cases.push_back({"stream ends in the 6-byte lead", CutBody(5), nothing});
+  cases.push_back({"stream ends in the name", CutBody(kAfterName - 1), nothing});
+  cases.push_back({"stream ends in the 26-byte run", CutBody(kAfterName + 25), named});
+  cases.push_back({"stream ends in the world name", CutBody(kAfterStamp + 3), stamped});
+  cases.push_back({"stream ends before the screenshot size", CutBody(kAfterWorld + 2), world});
+  cases.push_back({"stream ends in the screenshot block", CutBody(kShotBlock + 60), world});
+  {
+    SaveContent s = FullSave();
+    s.Shot->BlockSize = 0;
+    cases.push_back({"screenshot block of length 0", WithBody(s), world});
+  }
+  {
+    SaveContent s = FullSave();
+    Screenshot head;
+    head.BlockSize = 40;  // the head needs 55
+    s.Shot = head;
+    Bytes body = savewriter::BuildBody(s);
+    cases.push_back({"screenshot block shorter than its head", savewriter::BuildFile(savewriter::Compress(body)),
+                     world});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Shot->PixelDataSize = 3 * 2 * 4;
+    s.Shot->Pixels.resize(10);  // the block holds only 10 of the 24 pixel bytes
+    Expected partial = world;
+    Bytes pixels = savewriter::GradientPixels(3, 2, 5);
+    std::fill(pixels.begin() + 10, pixels.end(), 0);
+    partial.Shot = ExpectedShot{3, 2, true, pixels};
+    cases.push_back({"pixel data shorter than stated", WithBody(s), partial});
+  }
+  cases.push_back({"stream ends before the progress size", CutBody(kAfterShot + 3), shot});
+  cases.push_back({"stream ends in the progress block", CutBody(kAfterShot + 4 + 6), shot});
+  {
+    SaveContent s = FullSave();
+    s.ProgressSize = 0;
+    s.ProgressWritten = 0;
+    cases.push_back({"progress block of length 0", WithBody(s), shot});
+  }
+  {
+    SaveContent s = FullSave();
+    s.ProgressSize = 11;
+    s.ProgressWritten = 11;
+    cases.push_back({"progress block of 11 bytes", WithBody(s), shot});
+  }
+  cases.push_back({"wrong checksum right after the progress block", WrongChecksum(WithBody(FullSave())), shot});
+  cases.push_back({"complete save", WithBody(FullSave()), all});
+  return cases;
+}
+
+std::vector<Case> ValidCases() {
+  std::vector<Case> cases;
+  Expected all{u"Harbour", kStamp, "Norrhall", FullShot(), 93784, 7, true};
+  {
+    SaveContent s = FullSave();
+    s.Tail = Bytes(100000, 0x13);
+    Bytes file = WrongChecksum(WithBody(s));  // the checksum is never reached
+    cases.push_back({"data after the progress block", file, all});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Shot->Trailing = 17;
+    s.ProgressSize = 40;
+    s.ProgressWritten = 40;
+    cases.push_back({"blocks longer than their fields", WithBody(s), all});
+  }
+  {
+    Bytes file = savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(FullSave())), 300, 0xFF);
+    cases.push_back({"body after a gap, header bytes of any value", file, all});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Name.clear();
+    s.World.clear();
+    Expected e = all;
+    e.Name.clear();
+    e.World.clear();
+    cases.push_back({"empty name and world", WithBody(s), e});
+  }
+  {
+    SaveContent s = FullSave();
+    s.NameLength = 15;  // odd: 7 units, the last byte starts the next run
+    cases.push_back({"odd name length", WithBody(s), all});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Shot->Width = 0;
+    s.Shot->PixelDataSize = 24;
+    Expected e = all;
+    e.Shot.reset();
+    cases.push_back({"screenshot of width 0", WithBody(s), e});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Shot->Height = -2;
+    Expected e = all;
+    e.Shot->TopDown = false;
+    cases.push_back({"negative height: rows bottom-up", WithBody(s), e});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Shot->PixelDataSize = 40;
+    s.Shot->Pixels.resize(40, 0xEE);  // 16 bytes more than the bitmap holds
+    cases.push_back({"pixel data larger than the bitmap is clipped", WithBody(s), all});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Shot->Height = std::numeric_limits<std::int32_t>::min();
+    s.Shot->PixelDataSize = 24;
+    Expected e = all;
+    e.Shot.reset();
+    cases.push_back({"height of -2^31", WithBody(s), e});
+  }
+  {
+    SaveContent s = FullSave();
+    s.Name = u"A\xD800Z";  // a lone surrogate is kept as read
+    Expected e = all;
+    e.Name = s.Name;
+    cases.push_back({"lone surrogate in the name", WithBody(s), e});
+  }
+  {
+    SaveContent s = FullSave();
+    s.PlayTime = ~0ull;
+    s.Chapter = ~0u;
+    s.DateTime = 0xFFFFFFFF00000000ull;
+    Expected e = all;
+    e.PlayTime = ~0ull;
+    e.Chapter = ~0u;
+    e.DateTime = 0xFFFFFFFF00000000ull;
+    cases.push_back({"largest values", WithBody(s), e});
+  }
+  return cases;
+}
+
+void ExpectRecord(const TVordaSave& got, bool complete, const Expected& want) {
+  EXPECT_EQ(got.Name, want.Name);
+  EXPECT_EQ(got.DateTime.Value(), want.DateTime);
+  EXPECT_EQ(got.World, want.World);
+  EXPECT_EQ(got.PlayTime, want.PlayTime);
+  EXPECT_EQ(got.Chapter, want.Chapter);
+  EXPECT_EQ(complete, want.Complete);
+  ASSERT_EQ(got.Screenshot != nullptr, want.Shot.has_value());
+  if (want.Shot) {
+    EXPECT_EQ(got.Screenshot->Width(), want.Shot->Width);
+    EXPECT_EQ(got.Screenshot->Height(), want.Shot->Height);
+    EXPECT_EQ(got.Screenshot->TopDown(), want.Shot->TopDown);
+    ASSERT_EQ(got.Screenshot->Size(), want.Shot->Pixels.size());
+    EXPECT_EQ(Bytes(got.Screenshot->Pixels(), got.Screenshot->Pixels() + got.Screenshot->Size()),
+              want.Shot->Pixels);
+  }
+}
+
+class SaveReading : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SaveReading, FileAndMemoryGiveTheRecordOfTheFailurePoint) {
+  const Case& c = GetParam();
+  TempDir dir;
+  savewriter::WriteFile(dir.Path() / "x.save", c.File);
+
+  TVordaSave fromFile("x.save");
+  const bool fileComplete = savedata::ReadSaveFile(dir.Dir() + "x.save", fromFile);
+  SCOPED_TRACE("from the file");
+  ExpectRecord(fromFile, fileComplete, c.Want);
+  EXPECT_EQ(fromFile.FileName, "x.save");
+
+  TVordaSave fromMemory("x.save");
+  const bool memoryComplete = savedata::ReadSaveBytes(c.File.data(), c.File.size(), fromMemory);
+  SCOPED_TRACE("from memory");
+  ExpectRecord(fromMemory, memoryComplete, c.Want);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.Label; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SaveReading, ::testing::ValuesIn(FailureCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ValidFiles, SaveReading, ::testing::ValuesIn(ValidCases()), CaseName);
+
+TEST(SaveReading, MissingFileKeepsOnlyItsName) {
+  TempDir dir;
+  TVordaSave record("gone.save");
+  EXPECT_FALSE(savedata::ReadSaveFile(dir.Dir() + "gone.save", record));
+  ExpectRecord(record, false, Expected{});
+}
+
+TEST(SaveReading, StatedBlockAboveTheLimitFailsWithoutInflating) {
+  // The stated length is refused before a byte of the block is inflated, so
+  // no screenshot appears even though the head that follows is valid.
+  SaveContent s = FullSave();
+  s.Shot->BlockSize = savedata::kMaxBlockSize + 1;
+  TVordaSave record("x.save");
+  Bytes file = WithBody(s);
+  EXPECT_FALSE(savedata::ReadSaveBytes(file.data(), file.size(), record));
+  EXPECT_EQ(record.World, "Norrhall");
+  EXPECT_EQ(record.Screenshot, nullptr);
+}
+
+TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
+  // 400 x 300 noise pixels compress poorly, so the block needs many 64 KiB
+  // input pieces and several growth steps of the block buffer.
+  SaveContent s = FullSave();
+  s.Shot = SmallShot(400, 300);
+  s.Tail = savewriter::GradientPixels(300, 300, 9);
+  Bytes file = WithBody(s);
+  TVordaSave record("x.save");
+  ASSERT_TRUE(savedata::ReadSaveBytes(file.data(), file.size(), record));
+  ASSERT_NE(record.Screenshot, nullptr);
+  EXPECT_EQ(crc32_z(0, record.Screenshot->Pixels(), record.Screenshot->Size()),
+            crc32_z(0, s.Shot->Pixels.data(), s.Shot->Pixels.size()));
+  EXPECT_EQ(record.Chapter, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Runs a program with arguments and captures what it prints.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int Status = -1;  // exit status, or -1 when it did not exit normally
+  std::string Out;
+  std::string Err;
+};
+
+inline std::string ReadAllFrom(int fd) {
+  std::string text;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+  return text;
+}
+
+// env entries ("NAME=value") are added to the inherited environment.
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {}, const std::string& cwd = {}) {
+  char outName[] = "/tmp/pellomar-out-XXXXXX";
+  char errName[] = "/tmp/pellomar-err-XXXXXX";
+  const int out = mkstemp(outName);
+  const int err = mkstemp(errName);
+  unlink(outName);
+  unlink(errName);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out, 1);
+    dup2(err, 2);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ProgramResult result;
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(out, 0, SEEK_SET);
+  lseek(err, 0, SEEK_SET);
+  result.Out = ReadAllFrom(out);
+  result.Err = ReadAllFrom(err);
+  close(out);
+  close(err);
+  return result;
+}
