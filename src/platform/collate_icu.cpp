@@ -1,0 +1,115 @@
+#include <unicode/ucol.h>
+
+#include <cstdlib>
+#include <limits>
+
+#include "platform/collate.h"
+#include "platform/collate_icu.h"
+
+namespace platform {
+
+namespace {
+
+// ICU takes lengths as int32_t; longer texts are compared by their start.
+int32_t IcuLength(std::size_t size) {
+  return size > std::size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                  : int32_t(size);
+}
+
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
+
+}  // namespace
+
+std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const char* lang) {
+  // An empty variable counts as unset, as setlocale() treats it.
+  const char* chosen = nullptr;
+  for (const char* value : {lcAll, lcCollate, lang}) {
+    if (value && *value) {
+      chosen = value;
+      break;
+    }
+  }
+  if (!chosen) return {};
+  std::string id = chosen;
+  id = id.substr(0, id.find_first_of(".@"));
+  if (id == "C" || id == "POSIX") return {};
+  return id;
+}
+
+IcuCollator::IcuCollator(const std::string& localeId) {
+  UErrorCode status = U_ZERO_ERROR;
+  collator_ = ucol_open(localeId.c_str(), &status);
+  if (U_FAILURE(status)) {
+    ucol_close(collator_);
+    status = U_ZERO_ERROR;
+    collator_ = ucol_open("", &status);
+    if (U_FAILURE(status)) {
+      ucol_close(collator_);
+      collator_ = nullptr;
+      return;
+    }
+  }
+  // Secondary strength tells base letters and accents apart, not case.
+  ucol_setStrength(collator_, UCOL_SECONDARY);
+}
+
+IcuCollator::~IcuCollator() { ucol_close(collator_); }
+
+int IcuCollator::Compare(std::u16string_view a, std::u16string_view b) const {
+  if (!collator_) {
+    // Without ICU's data only an ASCII-folding code-unit order is left.
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      const char16_t x = FoldAscii(a[i]), y = FoldAscii(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  }
+  switch (ucol_strcoll(collator_, a.data(), IcuLength(a.size()), b.data(), IcuLength(b.size()))) {
+    case UCOL_LESS: return -1;
+    case UCOL_GREATER: return 1;
+    default: return 0;
+  }
+}
+
+std::string IcuCollator::SortKey(std::u16string_view text) const {
+  if (!collator_) {
+    std::string key;
+    key.reserve(text.size() * 2);
+    for (char16_t c : text) {
+      c = FoldAscii(c);
+      key += char(c >> 8);
+      key += char(c & 0xFF);
+    }
+    return key;
+  }
+  std::string key(text.size() * 4 + 16, '\0');
+  const int32_t length = IcuLength(text.size());
+  int32_t needed = ucol_getSortKey(collator_, text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                                   IcuLength(key.size()));
+  if (needed > IcuLength(key.size())) {
+    key.resize(std::size_t(needed));
+    needed = ucol_getSortKey(collator_, text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                             IcuLength(key.size()));
+  }
+  // The length counts the terminating zero, which the key does without.
+  key.resize(needed > 0 ? std::size_t(needed - 1) : 0);
+  return key;
+}
+
+namespace {
+
+// The user's collation, made once: opening a collator costs far more than
+// the comparisons of a whole sort.
+const IcuCollator& UserCollator() {
+  static const IcuCollator collator(
+      CollationLocaleId(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
+  return collator;
+}
+
+}  // namespace
+
+int CompareTexts(const std::u16string& a, const std::u16string& b) { return UserCollator().Compare(a, b); }
+
+std::string SortKey(const std::u16string& text) { return UserCollator().SortKey(text); }
+
+}  // namespace platform

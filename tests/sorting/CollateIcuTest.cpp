@@ -1,0 +1,74 @@
+// ICU collation: which locale the environment selects, and the orders it gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/collate_icu.h"
+
+namespace {
+
+TEST(Collation, TakesTheLocaleOfTheCollateCategory) {
+  const struct {
+    const char* LcAll;
+    const char* LcCollate;
+    const char* Lang;
+    const char* Expected;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, ""},
+      {nullptr, nullptr, "de_DE.UTF-8", "de_DE"},
+      {nullptr, "sv_SE.UTF-8", "de_DE.UTF-8", "sv_SE"},
+      {"fr_FR.UTF-8", "sv_SE.UTF-8", "de_DE.UTF-8", "fr_FR"},
+      {"", "sv_SE.UTF-8", "de_DE.UTF-8", "sv_SE"},
+      {"", "", "nb_NO", "nb_NO"},
+      {"C", "sv_SE.UTF-8", nullptr, ""},
+      {nullptr, "POSIX", "de_DE", ""},
+      {nullptr, nullptr, "C.UTF-8", ""},
+      {nullptr, nullptr, "de_DE@euro", "de_DE"},
+      {nullptr, nullptr, "de_DE.ISO-8859-15@euro", "de_DE"},
+      {nullptr, nullptr, "tr", "tr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.LcAll ? c.LcAll : "-") << " " << (c.LcCollate ? c.LcCollate : "-")
+                                    << " " << (c.Lang ? c.Lang : "-"));
+    EXPECT_EQ(platform::CollationLocaleId(c.LcAll, c.LcCollate, c.Lang), c.Expected);
+  }
+}
+
+TEST(Collation, OrdersByTheLocaleIgnoringCase) {
+  const struct {
+    const char* Locale;
+    std::u16string A, B;
+    int Expected;
+  } cases[] = {
+      {"de_DE", u"\u00E4", u"z", -1},  // German puts ä with a,
+      {"sv_SE", u"\u00E4", u"z", 1},   // Swedish after z.
+      {"de_DE", u"\u00C4rger", u"Arg", 1},
+      {"de_DE", u"a", u"B", -1},
+      {"de_DE", u"\u00C4RGER", u"\u00E4rger", 0},
+      {"de_DE", u"r\u00E9sum\u00E9", u"resume", 1},  // accents are not
+      {"", u"a", u"B", -1},
+      {"", u"\u00E4", u"z", -1},
+      {"", u"abc", u"ABC", 0},
+      {"xx_YY", u"a", u"B", -1},  // unknown: the root order
+      {"sv_SE", u"", u"a", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Locale);
+    const platform::IcuCollator collator(c.Locale);
+    EXPECT_EQ(collator.Compare(c.A, c.B), c.Expected);
+    EXPECT_EQ(collator.Compare(c.B, c.A), -c.Expected);
+    // The sort keys order the same way.
+    const std::string ka = collator.SortKey(c.A), kb = collator.SortKey(c.B);
+    EXPECT_EQ(ka < kb ? -1 : (kb < ka ? 1 : 0), c.Expected);
+  }
+}
+
+TEST(Collation, SortKeysOfLongTexts) {
+  // Longer than the first guess at the key's size, so the key is made twice.
+  const std::u16string long1(5000, u'\u4E00'), long2 = long1 + u'a';
+  const platform::IcuCollator collator("de_DE");
+  EXPECT_LT(collator.SortKey(long1), collator.SortKey(long2));
+  EXPECT_EQ(collator.Compare(long1, long2), -1);
+}
+
+}  // namespace
