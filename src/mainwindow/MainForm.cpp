@@ -1,0 +1,223 @@
+#include "mainwindow/MainForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QShortcut>
+
+#include <exception>
+#include <vector>
+
+#include "mainwindow/ImageView.h"
+#include "mainwindow/PathLabel.h"
+#include "platform/files.h"
+#include "platform/native.h"
+#include "ui_MainForm.h"
+
+namespace {
+
+// Widths of the list's columns, in the order of TSaveColumn, at 96 DPI.
+constexpr int kColumnWidths[scColumnCount] = {128, 200, 50, 150, 128, 64};
+
+// Initial widths of the list and the preview.
+constexpr int kListWidth = 597;
+constexpr int kPreviewWidth = 144;
+
+// Neither pane may become so narrow that it is a mere stripe: the list stops
+// at this width, the preview closes when a drag leaves it this wide or less.
+constexpr int kMinPaneWidth = 30;
+
+platform::NativeString ToNative(const QString& text) { return platform::NativeFromDisplay(text.toStdU16String()); }
+
+QString FromNative(const platform::NativeString& name) {
+  return QString::fromStdU16String(platform::DisplayName(name));
+}
+
+// The folder as the folder line shows it: without a trailing delimiter, but
+// the root of a POSIX file system, "/" alone, stays what it is.
+QString FolderLineText(const QString& path) {
+  const QChar delimiter(char16_t(platform::kPathDelimiter));
+  if (path.size() > 1 && path.endsWith(delimiter)) return path.chopped(1);
+  return path;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>()) {
+  ui->setupUi(this);
+
+  FRows = new TSaveListModel(this);
+  ui->lstMain->setModel(FRows);
+  QHeaderView* header = ui->lstMain->header();
+  header->setSectionsMovable(false);
+  for (int column = 0; column < scColumnCount; ++column) header->resizeSection(column, kColumnWidths[column]);
+  KeepSelectionVisible();
+  // The caption stands in for a picture; it should not read like content.
+  QPalette captionPalette = ui->pnlView->palette();
+  captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::PlaceholderText));
+  ui->pnlView->setPalette(captionPalette);
+
+  ui->splMain->setCollapsible(0, false);
+  ui->splMain->setCollapsible(1, true);
+  ui->splMain->setStretchFactor(0, 1);
+  ui->splMain->setStretchFactor(1, 0);
+  ui->splMain->setSizes({kListWidth, kPreviewWidth});
+
+  connect(ui->btnPath, &QPushButton::clicked, this, [this] { btnPathClick(ui->btnPath); });
+  connect(ui->lstMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lstMainClick);
+  connect(ui->lstMain, &QAbstractItemView::doubleClicked, this, &TfrmMain::lstMainDblClick);
+  connect(ui->splMain, &QSplitter::splitterMoved, this, &TfrmMain::splMainMoved);
+
+  // Qt honours default buttons only in dialogs: Enter presses the Path button
+  // wherever the focus is in this window.
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    auto* enter = new QShortcut(QKeySequence(key), this);
+    connect(enter, &QShortcut::activated, this, &TfrmMain::PressDefaultButton);
+  }
+  auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(reload, &QShortcut::activated, this, &TfrmMain::Reload);
+
+  FormCreate(arguments);
+}
+
+TfrmMain::~TfrmMain() { FormDestroy(); }
+
+void TfrmMain::FormCreate(const QStringList& arguments) {
+  FSaves = std::make_unique<TVordaSaves>();
+  FPath = FromNative(platform::CurrentDirectory());
+  // A current directory that cannot be named (it was deleted) is still "."
+  // and lists as an empty folder.
+  if (FPath.isEmpty()) FPath = QStringLiteral(".");
+  if (arguments.size() > 1 && platform::IsExistingDirectory(ToNative(arguments[1])))
+    FPath = QDir::toNativeSeparators(arguments[1]);
+  QCoreApplication::postEvent(this, new QEvent(WM_DOLOAD));
+}
+
+void TfrmMain::FormDestroy() {
+  // The rows go first, so that none ever points at a destroyed record.
+  FRows->Clear();
+  FSaves.reset();
+}
+
+void TfrmMain::customEvent(QEvent* event) {
+  if (event->type() == WM_DOLOAD) {
+    OnWmDoLoad();
+    return;
+  }
+  QWidget::customEvent(event);
+}
+
+void TfrmMain::OnWmDoLoad() { btnPathClick(nullptr); }
+
+void TfrmMain::btnPathClick(QObject* sender) {
+  ui->btnPath->setEnabled(false);
+  ui->lstMain->setEnabled(false);
+  bool failed = false;
+  QString error;
+  try {
+    if (!sender || ChooseFolder()) LoadFolder();
+  } catch (const std::exception& e) {
+    failed = true;
+    error = QString::fromUtf8(e.what());
+  } catch (...) {
+    failed = true;
+  }
+  CompleteLoad();
+  if (failed) {
+    if (error.isEmpty()) error = tr("An unexpected error ended the loading of the folder.");
+    QMessageBox::critical(this, windowTitle(), error);
+  }
+}
+
+bool TfrmMain::ChooseFolder() {
+  // Until the folder dialog exists, the Path button lists the same folder
+  // again.
+  return true;
+}
+
+void TfrmMain::LoadFolder() {
+  ui->lblPath->SetPath(FolderLineText(FPath));
+  // The rows point at the records that the load is about to destroy.
+  FRows->Clear();
+  FSaves->LoadFromDirectory(platform::WithTrailingDelimiter(ToNative(FPath)));
+
+  std::vector<TSaveRow> rows;
+  rows.reserve(std::size_t(FSaves->Count()));
+  try {
+    for (std::int32_t i = 0; i < FSaves->Count(); ++i) {
+      const TVordaSave& save = FSaves->Items(i);
+      rows.push_back({&save, FRowTexts(save)});
+    }
+  } catch (...) {
+    // The rows made so far stay listed, as if they had been added one by one.
+    FRows->SetRows(std::move(rows));
+    throw;
+  }
+  FRows->SetRows(std::move(rows));
+}
+
+void TfrmMain::CompleteLoad() {
+  ui->btnPath->setEnabled(true);
+  ui->lstMain->setEnabled(true);
+  if (FRows->rowCount() == 0) return;
+  DefaultSort();
+  const bool previewed = ui->lstMain->selectionModel()->isRowSelected(0, QModelIndex());
+  SelectRow(0);
+  // Selecting a row that was selected already changes nothing to follow.
+  if (previewed) lstMainClick();
+}
+
+void TfrmMain::DefaultSort() {
+  // The list keeps the collection's order for now.
+}
+
+void TfrmMain::SelectRow(int row) {
+  const QModelIndex index = FRows->index(row, 0);
+  ui->lstMain->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ui->lstMain->scrollTo(index);
+}
+
+const TVordaSave* TfrmMain::SelectedSave() const {
+  const QModelIndexList selected = ui->lstMain->selectionModel()->selectedRows();
+  return selected.isEmpty() ? nullptr : FRows->SaveOfItem(selected.first().row());
+}
+
+void TfrmMain::lstMainClick() {
+  // With no row selected the preview keeps what it shows.
+  const TVordaSave* save = SelectedSave();
+  if (!save) return;
+  // The view gets a copy: a reload destroys the records and their bitmaps
+  // but leaves the picture on screen alone.
+  ui->imgView->SetImage(save->Screenshot ? ImageFromBitmap(*save->Screenshot) : QImage());
+}
+
+void TfrmMain::lstMainDblClick() {
+  const TVordaSave* save = SelectedSave();
+  if (save) FOpenFileManager(FPath, save->FileName);
+}
+
+void TfrmMain::PressDefaultButton() {
+  if (ui->btnPath->isEnabled()) ui->btnPath->click();
+}
+
+void TfrmMain::Reload() {
+  if (ui->btnPath->isEnabled()) btnPathClick(nullptr);
+}
+
+void TfrmMain::splMainMoved(int, int) {
+  const QList<int> sizes = ui->splMain->sizes();
+  if (sizes.size() == 2 && sizes[1] > 0 && sizes[1] <= kMinPaneWidth)
+    ui->splMain->setSizes({sizes[0] + sizes[1], 0});
+}
+
+void TfrmMain::KeepSelectionVisible() {
+  // The selected row keeps its colours when the list loses the focus.
+  QPalette palette = ui->lstMain->palette();
+  for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  ui->lstMain->setPalette(palette);
+}

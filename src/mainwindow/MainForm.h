@@ -1,0 +1,75 @@
+// The main window: the folder line, the save list and the screenshot preview.
+#pragma once
+
+#include <QEvent>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "mainwindow/FileManager.h"
+#include "mainwindow/SaveListModel.h"
+#include "savedata/VordaSaves.h"
+
+namespace Ui {
+class TfrmMain;
+}
+
+class TfrmMain final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Posted to the window at its creation: the first load then runs from the
+  // event loop, once the window is on screen.
+  static constexpr QEvent::Type WM_DOLOAD = QEvent::Type(QEvent::User + 123);
+
+  // arguments as QCoreApplication::arguments() gives them; argument 1, when
+  // it names an existing folder, is the folder to list.
+  explicit TfrmMain(const QStringList& arguments, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The folder listed, as given (a relative folder stays relative).
+  const QString& Path() const { return FPath; }
+
+  // Test hooks: the composition of row texts, and the file-manager request.
+  void SetRowTexts(TSaveRowTextsFunction rowTexts) { FRowTexts = std::move(rowTexts); }
+  void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
+
+  // The load cycle. sender is the Path button when the user pressed it, and
+  // null when the program reloads on its own (start-up, F5).
+  void btnPathClick(QObject* sender);
+  void OnWmDoLoad();
+  // Shows the selected save's screenshot.
+  void lstMainClick();
+  // Shows the selected save in the file manager.
+  void lstMainDblClick();
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  void FormCreate(const QStringList& arguments);
+  void FormDestroy();
+  // Lets the user choose the folder to list; false when no folder was chosen.
+  bool ChooseFolder();
+  // Lists FPath: steps that may fail and leave the completion to the caller.
+  void LoadFolder();
+  // Runs at the end of every load cycle, whatever happened before.
+  void CompleteLoad();
+  // The order every load cycle that leaves rows ends with.
+  void DefaultSort();
+  void SelectRow(int row);
+  const TVordaSave* SelectedSave() const;
+  void PressDefaultButton();
+  void Reload();
+  void splMainMoved(int pos, int index);
+  void KeepSelectionVisible();
+
+  std::unique_ptr<Ui::TfrmMain> ui;
+  std::unique_ptr<TVordaSaves> FSaves;
+  QString FPath;
+  TSaveListModel* FRows = nullptr;  // owned by the window
+  TSaveRowTextsFunction FRowTexts = SaveRowTexts;
+  TFileManagerOpener FOpenFileManager = filemanager::ShowInFileManager;
+};

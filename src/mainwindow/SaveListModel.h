@@ -1,0 +1,57 @@
+// The rows of the save list: one per record, with its six texts.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "savedata/VordaSaves.h"
+
+// Columns of the save list, in display order.
+enum TSaveColumn : int { scFile, scName, scChapter, scPlayTime, scDateTime, scWorld, scColumnCount };
+
+using TSaveRowTexts = std::array<QString, scColumnCount>;
+
+// The composition of a record's row texts. Replaceable so that tests can make
+// a load fail half-way.
+using TSaveRowTextsFunction = std::function<TSaveRowTexts(const TVordaSave&)>;
+
+// The texts a record shows in the list: file name, name, chapter, play time,
+// date and time, world.
+TSaveRowTexts SaveRowTexts(const TVordaSave& save);
+
+// One list row. The row points at its record without owning it: the
+// collection does, and the rows must go before the collection reloads.
+struct TSaveRow {
+  const TVordaSave* Save = nullptr;
+  TSaveRowTexts Texts;
+};
+
+class TSaveListModel final : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit TSaveListModel(QObject* parent = nullptr);
+
+  // Removes every row.
+  void Clear();
+  // Replaces all rows at once, so that views lay out the list a single time.
+  void SetRows(std::vector<TSaveRow> rows);
+
+  // The record behind a row, or null for a row that does not exist.
+  const TVordaSave* SaveOfItem(int row) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  bool IsRowIndex(const QModelIndex& index) const;
+
+  std::vector<TSaveRow> rows_;
+};
