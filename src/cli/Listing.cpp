@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "text/TimeTexts.h"
 #include "text/Utf8.h"
 
 namespace cli {
@@ -16,11 +17,6 @@ namespace {
 
 constexpr std::size_t kColumns = 6;
 
-std::array<std::u16string, kColumns> RowTexts(const TVordaSave& save) {
-  return {platform::DisplayName(save.FileName), save.Name, std::u16string(), std::u16string(), std::u16string(),
-          platform::AnsiToDisplay(save.World)};
-}
-
 std::u16string Digits(std::uint64_t value) {
   std::u16string out;
   do {
@@ -28,6 +24,12 @@ std::u16string Digits(std::uint64_t value) {
     value /= 10;
   } while (value);
   return out;
+}
+
+// The texts the window's columns show, in its column order.
+std::array<std::u16string, kColumns> RowTexts(const TVordaSave& save) {
+  return {platform::DisplayName(save.FileName), save.Name,           Digits(save.Chapter),
+          text::FormatPlayTime(save.PlayTime),   text::FormatFileTime(save.DateTime), platform::AnsiToDisplay(save.World)};
 }
 
 // Terminal columns a text takes: East Asian wide letters take two, combining
@@ -63,7 +65,9 @@ nlohmann::json RecordsToJson(const TVordaSaves& saves) {
                     {"name", text::ToUtf8(save.Name)},
                     {"chapter", save.Chapter},
                     {"play_time", save.PlayTime},
+                    {"play_time_text", text::ToUtf8(text::FormatPlayTime(save.PlayTime))},
                     {"date_time", save.DateTime.Value()},
+                    {"date_time_text", text::ToUtf8(text::FormatFileTime(save.DateTime))},
                     {"world", text::ToUtf8(platform::AnsiToDisplay(save.World))},
                     {"screenshot", screenshot}});
   }
@@ -75,11 +79,7 @@ std::string RecordsToTable(const TVordaSaves& saves) {
   rows.push_back({u"File", u"Name", u"Chapter", u"PlayTime", u"DateTime", u"World"});
   for (std::int32_t i = 0; i < saves.Count(); ++i) {
     const TVordaSave& save = saves.Items(i);
-    auto row = RowTexts(save);
-    row[2] = Digits(save.Chapter);
-    row[3] = Digits(save.PlayTime);
-    row[4] = Digits(save.DateTime.Value());
-    rows.push_back(std::move(row));
+    rows.push_back(RowTexts(save));
   }
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : rows)

@@ -1,11 +1,14 @@
 // pellomar-cli: lists the save games of a folder as the viewer's window does.
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
 #include "cli/Listing.h"
 #include "platform/files.h"
+#include "qttext/QtTexts.h"
 #include "savedata/VordaSaves.h"
 
 namespace {
@@ -31,6 +34,12 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window's name, so that both programs look for a translator's own
+  // files in the same per-user folder.
+  QCoreApplication::setApplicationName(QStringLiteral("pellomar"));
+  QCoreApplication app(argc, argv);
+  qttext::InstallTranslations(app);
+
   bool json = false;
   bool haveFolder = false;
   bool optionsEnded = false;
@@ -63,9 +72,14 @@ int main(int argc, char** argv) {
 
   TVordaSaves saves;
   saves.LoadFromDirectory(platform::WithTrailingDelimiter(folder));
-  if (json)
-    std::cout << cli::RecordsToJson(saves).dump(2) << '\n';
-  else
-    std::cout << cli::RecordsToTable(saves);
+  try {
+    if (json)
+      std::cout << cli::RecordsToJson(saves).dump(2) << '\n';
+    else
+      std::cout << cli::RecordsToTable(saves);
+  } catch (const std::exception& error) {
+    // A translation whose template does not fit its arguments.
+    return Fail(error.what());
+  }
   return std::cout.good() ? 0 : 1;
 }

@@ -1,23 +1,84 @@
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/codepage.h"
 
 namespace platform {
 
-std::u16string AnsiToDisplay(const std::string& text) {
+namespace {
+
+// ICU's own substitution gives U+001A for some double-byte code pages; the
+// display shows every unmapped or truncated sequence as U+FFFD instead.
+void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                    UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  static const UChar kReplacement = 0xFFFD;
+  *status = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+}
+
+constexpr std::size_t kMaxDecodedBytes = 1 << 24;
+
+using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+}  // namespace
+
+std::string CodePageConverterName(unsigned codePage) {
+  switch (codePage) {
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
+      return "windows-" + std::to_string(codePage);
+    case 65001:  // Windows' "use UTF-8 for worldwide language support"
+      return "UTF-8";
+    default:
+      return "windows-1252";
+  }
+}
+
+std::u16string DecodeCharset(const std::string& text, const std::string& charset) {
   if (text.empty()) return {};
+  // World names hold at most 65535 bytes and locale texts a few dozen; the
+  // bound keeps the unit counts inside ICU's 32-bit lengths.
+  if (text.size() > kMaxDecodedBytes) return std::u16string(1, u'\uFFFD');
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-1252", &status), &ucnv_close);
+  TConverter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
   if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
-  // Single-byte code pages give one unit a byte; double-byte ones fewer.
+  ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
+  // Two units a byte cover every 8-bit and double-byte code page; a
+  // character set that needs more is measured first.
   std::u16string out(text.size() * 2 + 1, u'\0');
-  const int32_t length = ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(),
-                                       int32_t(text.size()), &status);
+  int32_t length = ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(),
+                                 int32_t(text.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    out.assign(std::size_t(length) + 1, u'\0');
+    length = ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()),
+                           &status);
+  }
   if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
   out.resize(std::size_t(length));
   return out;
+}
+
+std::u16string AnsiToDisplay(const std::string& text) {
+  if (text.empty()) return {};
+  return DecodeCharset(text, CodePageConverterName(UserAnsiCodePage()));
 }
 
 }  // namespace platform

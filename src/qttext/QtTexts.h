@@ -1,13 +1,35 @@
 // Hands the core its texts from Qt's translations.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "text/Texts.h"
+
 class QCoreApplication;
 
 namespace qttext {
 
+// The translation context of the core's text table; the window definition
+// has its own ("TfrmMain").
+inline constexpr char kTextContext[] = "text";
+
 // Picks the translation for the user's interface languages, installs it in
-// the application, and makes it the source of the core's text table. Call
-// once, after the application object exists and before any window does.
+// the application, makes it the source of the core's text table and fills
+// the table's counted words. Call once, after the application object exists
+// and before any window does.
 void InstallTranslations(QCoreApplication& app);
+
+// The translation files for uiLanguages (best first, as QLocale::uiLanguages
+// gives them) that exist in folders (searched in order for each name), in the
+// order they are to be tried: for "ru-RU" pellomar_ru_RU.qm, then
+// pellomar_ru.qm. The list ends at the first English language (or "C"),
+// which the untranslated texts serve.
+QStringList TranslationCandidates(const QStringList& uiLanguages, const QStringList& folders);
+
+// A text source that looks each text up with QCoreApplication::translate in
+// kTextContext, so that it follows whatever translators are installed.
+std::unique_ptr<text::TTextSource> MakeTranslatedTextSource();
 
 }  // namespace qttext

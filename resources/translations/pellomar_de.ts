@@ -1,0 +1,115 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>text</name>
+    <message>
+        <source>pfEnglish</source>
+        <comment>SPluralForm</comment>
+        <extracomment>Plural rule family of the language: one of pfJapanese, pfEnglish, pfFrench, pfLatvian, pfGaeilge, pfRomanian, pfLithuanian, pfRussian, pfCzech, pfPolish, pfSlovenian.</extracomment>
+        <translation>pfEnglish</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <comment>DayTexts[0]</comment>
+        <extracomment>Word after a count, plural form 0 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <comment>DayTexts[1]</comment>
+        <extracomment>Word after a count, plural form 1 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>DaysPlural02</source>
+        <comment>DayTexts[2]</comment>
+        <extracomment>Word after a count, plural form 2 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>DaysPlural03</source>
+        <comment>DayTexts[3]</comment>
+        <extracomment>Word after a count, plural form 3 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>hour</source>
+        <comment>HourTexts[0]</comment>
+        <extracomment>Word after a count, plural form 0 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Stunde</translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <comment>HourTexts[1]</comment>
+        <extracomment>Word after a count, plural form 1 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Stunden</translation>
+    </message>
+    <message>
+        <source>HoursPlural02</source>
+        <comment>HourTexts[2]</comment>
+        <extracomment>Word after a count, plural form 2 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Stunden</translation>
+    </message>
+    <message>
+        <source>HoursPlural03</source>
+        <comment>HourTexts[3]</comment>
+        <extracomment>Word after a count, plural form 3 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Stunden</translation>
+    </message>
+    <message>
+        <source>minute</source>
+        <comment>MinuteTexts[0]</comment>
+        <extracomment>Word after a count, plural form 0 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Minute</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <comment>MinuteTexts[1]</comment>
+        <extracomment>Word after a count, plural form 1 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>MinutesPlural02</source>
+        <comment>MinuteTexts[2]</comment>
+        <extracomment>Word after a count, plural form 2 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>MinutesPlural03</source>
+        <comment>MinuteTexts[3]</comment>
+        <extracomment>Word after a count, plural form 3 of the language's rule family (form 0 is the singular in most languages).</extracomment>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>%0:d %1:s, %2:d %3:s, %4:d %5:s</source>
+        <comment>SPlayTime</comment>
+        <extracomment>Play time: %0 days, %1 the word for that many days, %2 hours, %3 their word, %4 minutes, %5 their word. d is a number, s a text.</extracomment>
+        <translation>%0:d %1:s, %2:d %3:s, %4:d %5:s</translation>
+    </message>
+    <message>
+        <source>%0:s %1:s</source>
+        <comment>SDateTime</comment>
+        <extracomment>Save time: %0 the date, %1 the time, both in the user's regional formats.</extracomment>
+        <translation>%0:s %1:s</translation>
+    </message>
+    <message>
+        <source>%0:.4d-%1:.2d-%2:.2d %3:.2d:%4:.2d:%5:.2d</source>
+        <comment>SDateTimeFallback</comment>
+        <extracomment>Save time when the regional formats cannot write it: year, month, day, hour, minute, second. .4d and .2d give at least 4 or 2 digits.</extracomment>
+        <translation>%0:.4d-%1:.2d-%2:.2d %3:.2d:%4:.2d:%5:.2d</translation>
+    </message>
+    <message>
+        <source>&lt;none&gt;</source>
+        <comment>SNone</comment>
+        <extracomment>Save time of a save without one.</extracomment>
+        <translation>&lt;keine&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;invalid&gt;</source>
+        <comment>SInvalid</comment>
+        <extracomment>Save time that cannot be converted to local time.</extracomment>
+        <translation>&lt;ungültig&gt;</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,76 @@
+// The table of localizable texts: identifiers, default values and the
+// replaceable source a translation supplies.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace text {
+
+// Every text of the table. The counted words come as four texts each, one
+// per plural form.
+enum TTextId : int {
+  tiPluralForm,
+  tiDay0, tiDay1, tiDay2, tiDay3,
+  tiHour0, tiHour1, tiHour2, tiHour3,
+  tiMinute0, tiMinute1, tiMinute2, tiMinute3,
+  tiPlayTime,
+  tiDateTime,
+  tiDateTimeFallback,
+  tiNone,
+  tiInvalid,
+};
+
+inline constexpr int kTextCount = tiInvalid + 1;
+
+// Where the texts come from. A translation replaces the whole source, never
+// single texts, so that its words and its plural rule always go together.
+class TTextSource {
+ public:
+  virtual ~TTextSource() = default;
+  virtual std::u16string Text(TTextId id) const = 0;
+};
+
+// The untranslated texts.
+class TDefaultTextSource final : public TTextSource {
+ public:
+  std::u16string Text(TTextId id) const override;
+};
+
+// The untranslated value of id; empty for a value outside the table.
+std::u16string DefaultText(TTextId id);
+
+// The name of id as translators see it ("SPlayTime", "DayTexts[2]").
+const char* TextName(TTextId id);
+
+// Makes source the table's source and gives back the previous one; nullptr
+// restores the default texts. The counted words keep their values until
+// InitializeTexts runs again.
+std::unique_ptr<TTextSource> SetTextSource(std::unique_ptr<TTextSource> source);
+
+// The current value of id, fetched anew on every call.
+std::u16string LoadText(TTextId id);
+
+// The single texts, fetched at each use.
+inline std::u16string SPluralForm() { return LoadText(tiPluralForm); }
+inline std::u16string SPlayTime() { return LoadText(tiPlayTime); }
+inline std::u16string SDateTime() { return LoadText(tiDateTime); }
+inline std::u16string SDateTimeFallback() { return LoadText(tiDateTimeFallback); }
+inline std::u16string SNone() { return LoadText(tiNone); }
+inline std::u16string SInvalid() { return LoadText(tiInvalid); }
+
+// A counted word, indexed by plural form.
+using TPluralTexts = std::array<std::u16string, 4>;
+
+// The counted words. They hold the default texts from the start and take the
+// current source's values when InitializeTexts runs.
+extern TPluralTexts DayTexts;
+extern TPluralTexts HourTexts;
+extern TPluralTexts MinuteTexts;
+
+// Fills the counted words from the current source. The programs call it once
+// at start-up, after installing their source and before any window exists.
+void InitializeTexts();
+
+}  // namespace text
