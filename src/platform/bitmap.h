@@ -43,7 +43,7 @@ class TBitmap {
   bool topDown_;
   std::size_t size_;
   std::uint8_t* pixels_;
-  void* handle_;  // the DIB section on Windows; unused elsewhere
+  [[maybe_unused]] void* handle_;  // the DIB section on Windows; unused elsewhere
 };
 
 }  // namespace platform

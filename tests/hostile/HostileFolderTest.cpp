@@ -1,0 +1,165 @@
+// pellomar-cli --json on folders that fight back: every entry is listed with
+// the record its failure point leaves, and no entry makes the lister hang or
+// take memory without bound.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../support/TempDir.h"
+#include "Child.h"
+#include "HostileFolder.h"
+#include "SaveWriter.h"
+#include "savedata/SaveReader.h"
+
+namespace hostile {
+namespace {
+
+// Hang detectors, not speed targets: a run past these has stopped making
+// progress. Each entry takes well under a second.
+constexpr double kEntryHangLimit = 10;
+constexpr double kFolderHangLimit = 10;
+
+constexpr long kMiB = 1024;  // in KiB, as the peak memory is measured
+
+// The bomb at the limit holds one block buffer and one bitmap of at most
+// the block limit each; anything near the 4 GiB the bomb inflates to means a
+// missing limit. The margin covers the program itself and the sanitizers'
+// bookkeeping (AddressSanitizer keeps freed memory in quarantine).
+constexpr long kBombPeakCeilingKiB = 3 * long(savedata::kMaxBlockSize / 1024) + 256 * kMiB;
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+ChildResult ListFolder(const TempDir& dir, double limit, bool asNobody = false) {
+  return RunWithHangLimit({ListerPath(), "--json", dir.Path().string()}, limit, asNobody);
+}
+
+class HostileEntry : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(HostileEntry, AloneIsListedWithTheRecordOfItsFailurePoint) {
+  const Entry& entry = GetParam();
+  // Root reads any file, so the permission case runs as user nobody there.
+  const bool asNobody = entry.NeedsPermissions && RunningAsRoot();
+  TempDir dir;
+  entry.Make(dir.Path());
+
+  const ChildResult run = ListFolder(dir, kEntryHangLimit, asNobody);
+  if (asNobody && run.Status == kCannotDropPrivileges) GTEST_SKIP() << "running as root and cannot become nobody";
+  ASSERT_FALSE(run.Hung) << entry.Label << " still running after " << kEntryHangLimit << " s";
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::printf("%-52s %6.3f s, peak memory %5ld MiB\n", entry.Label.c_str(), run.Seconds, run.PeakKiB / kMiB);
+  EXPECT_EQ(ParseListing(run.Out), SortedByFile(entry.Expected));
+  if (entry.Label == kBombAtLimit) {
+    EXPECT_LT(run.PeakKiB, kBombPeakCeilingKiB);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, HostileEntry, ::testing::ValuesIn(HostileEntries()),
+                         [](const auto& test) { return test.param.Label; });
+
+TEST(HostileFolder, AllEntriesTogetherAreListedBeforeTheHangLimit) {
+  TempDir dir;
+  std::vector<Record> expected;
+  for (const Entry& entry : HostileEntries()) {
+    if (entry.NeedsPermissions && RunningAsRoot()) continue;
+    entry.Make(dir.Path());
+    expected.insert(expected.end(), entry.Expected.begin(), entry.Expected.end());
+  }
+  const ChildResult run = ListFolder(dir, kFolderHangLimit);
+  ASSERT_FALSE(run.Hung) << "still running after " << kFolderHangLimit << " s";
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::printf("whole folder: %zu entries in %.3f s, peak memory %ld MiB\n", expected.size(), run.Seconds,
+              run.PeakKiB / kMiB);
+  EXPECT_EQ(ParseListing(run.Out), SortedByFile(expected));
+}
+
+// How far into FullSave() a record got: 0 = only the file name, then name,
+// time stamp, world, screenshot, progress values. Fails the test when a
+// field holds anything but its true value or its initial one, or when the
+// fields set are not a run from the start.
+int FieldsReached(const Record& r, const savewriter::SaveContent& save, const ShotRecord& shot) {
+  const bool reached[] = {!r.Name.empty(), r.DateTime != 0, !r.World.empty(), r.Screenshot.has_value(),
+                          r.PlayTime != 0 || r.Chapter != 0};
+  int count = 0;
+  while (count < 5 && reached[count]) ++count;
+  for (int i = count; i < 5; ++i) EXPECT_FALSE(reached[i]) << r.File << ": field " << i << " set after a gap";
+  if (count > 0) {
+    EXPECT_EQ(r.Name, "Harbour") << r.File;
+  }
+  if (count > 1) {
+    EXPECT_EQ(r.DateTime, save.DateTime) << r.File;
+  }
+  if (count > 2) {
+    EXPECT_EQ(r.World, save.World) << r.File;
+  }
+  if (count > 3) {
+    EXPECT_EQ(r.Screenshot->Width, shot.Width) << r.File;
+    EXPECT_EQ(r.Screenshot->Height, shot.Height) << r.File;
+  }
+  if (count > 4) {
+    EXPECT_EQ(r.Screenshot->PixelsCrc32, shot.PixelsCrc32) << r.File;
+    EXPECT_EQ(r.PlayTime, save.PlayTime) << r.File;
+    EXPECT_EQ(r.Chapter, save.Chapter) << r.File;
+  }
+  return count;
+}
+
+TEST(HostileFolder, AThousandDamagedFilesEachKeepWhatWasReadBeforeTheDamage) {
+  // One save cut in 1000 places: 500 bodies cut short in a complete zlib
+  // stream, 500 files cut short inside the stream. The later the cut, the
+  // further each file gets, and every field it keeps is the true one.
+  savewriter::SaveContent save;
+  save.Name = u"Harbour";
+  save.DateTime = 134179745660000000ull;
+  save.World = "Norrhall";
+  savewriter::Screenshot s;
+  s.Width = 16;
+  s.Height = 12;
+  s.Pixels = savewriter::GradientPixels(16, 12, 2);
+  save.Shot = s;
+  save.PlayTime = 93784;
+  save.Chapter = 7;
+  const ShotRecord shot{16, 12, std::uint32_t(crc32_z(0, s.Pixels.data(), s.Pixels.size()))};
+  const savewriter::Bytes body = savewriter::BuildBody(save);
+  const savewriter::Bytes file = savewriter::BuildSave(save);
+
+  constexpr int kPerSeries = 500;
+  TempDir dir;
+  char name[32];
+  for (int i = 0; i < kPerSeries; ++i) {
+    savewriter::Bytes cutBody(body.begin(), body.begin() + std::ptrdiff_t(body.size() * i / kPerSeries));
+    std::snprintf(name, sizeof name, "body-cut-%03d.save", i);
+    savewriter::WriteFile(dir.Path() / name, savewriter::BuildFile(savewriter::Compress(cutBody)));
+    std::snprintf(name, sizeof name, "file-cut-%03d.save", i);
+    savewriter::WriteFile(dir.Path() / name,
+                          savewriter::Bytes(file.begin(), file.begin() + std::ptrdiff_t(file.size() * i / kPerSeries)));
+  }
+
+  const ChildResult run = ListFolder(dir, kFolderHangLimit);
+  ASSERT_FALSE(run.Hung) << "still running after " << kFolderHangLimit << " s";
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::printf("%d damaged files in %.3f s\n", 2 * kPerSeries, run.Seconds);
+  const std::vector<Record> records = ParseListing(run.Out);  // sorted: each series in cut order
+  ASSERT_EQ(records.size(), std::size_t(2 * kPerSeries));
+  for (int series = 0; series < 2; ++series) {
+    int previous = 0;
+    int last = 0;
+    for (int i = 0; i < kPerSeries; ++i) {
+      const Record& r = records[std::size_t(series * kPerSeries + i)];
+      const int reached = FieldsReached(r, save, shot);
+      EXPECT_GE(reached, previous) << r.File << " got less far than an earlier cut";
+      previous = last = reached;
+    }
+    // The cuts span the whole body: the first keeps nothing, the last at
+    // least the screenshot (a cut into the trailing checksum alone loses
+    // nothing, as the reading is done before it).
+    EXPECT_EQ(FieldsReached(records[std::size_t(series * kPerSeries)], save, shot), 0);
+    EXPECT_GE(last, 4);
+  }
+}
+
+}  // namespace
+}  // namespace hostile
