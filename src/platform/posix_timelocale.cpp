@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,8 +50,7 @@ int DayOfYear(int year, int month, int day) {
 // character set they were written in.
 class TTimeLocale {
  public:
-  TTimeLocale() {
-    const std::string name = LocaleNameFromEnvironment("LC_TIME");
+  explicit TTimeLocale(const std::string& name) : name_(name) {
     handle_ = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, name.c_str(), locale_t(nullptr));
     // A locale that is not installed leaves the program in "C", as it
     // leaves setlocale.
@@ -62,6 +62,7 @@ class TTimeLocale {
   TTimeLocale(const TTimeLocale&) = delete;
   TTimeLocale& operator=(const TTimeLocale&) = delete;
 
+  const std::string& Name() const { return name_; }
   bool Valid() const { return handle_ != locale_t(nullptr); }
   locale_t Handle() const { return handle_; }
 
@@ -73,8 +74,21 @@ class TTimeLocale {
   }
 
  private:
+  std::string name_;
   locale_t handle_ = locale_t(nullptr);
 };
+
+// The user's time locale as the environment names it now. Loading a locale
+// maps its files anew, several times the cost of writing one date, so the
+// last one is kept while the environment keeps naming it.
+std::shared_ptr<const TTimeLocale> CurrentTimeLocale() {
+  static std::mutex mutex;
+  static std::shared_ptr<const TTimeLocale> cached;
+  const std::string name = LocaleNameFromEnvironment("LC_TIME");
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (!cached || cached->Name() != name) cached = std::make_shared<const TTimeLocale>(name);
+  return cached;
+}
 
 // Pieces of a strftime format: literal text, or one conversion with its
 // flags ("%-I" gives flags "-" and conversion 'I').
@@ -250,18 +264,18 @@ bool FileTimeToSystemTime(TFileTime stamp, TSystemTime& fields) {
 }
 
 TLongTimeSettings UserLongTimeSettings() {
-  const TTimeLocale locale;
-  if (!locale.Valid()) return {};
-  return LongTimeSettingsFromFormats(locale.Info(T_FMT), locale.Info(T_FMT_AMPM), locale.Info(AM_STR),
-                                     locale.Info(PM_STR));
+  const auto locale = CurrentTimeLocale();
+  if (!locale->Valid()) return {};
+  return LongTimeSettingsFromFormats(locale->Info(T_FMT), locale->Info(T_FMT_AMPM), locale->Info(AM_STR),
+                                     locale->Info(PM_STR));
 }
 
 std::optional<std::u16string> FormatShortDate(const TSystemTime& fields) {
   if (fields.Year < 1 || fields.Year > 9999 || fields.Month < 1 || fields.Month > 12 || fields.Day < 1 ||
       fields.Day > 31)
     return std::nullopt;
-  const TTimeLocale locale;
-  if (!locale.Valid()) return std::nullopt;
+  const auto locale = CurrentTimeLocale();
+  if (!locale->Valid()) return std::nullopt;
   struct tm date {};
   date.tm_year = fields.Year - 1900;
   date.tm_mon = fields.Month - 1;
@@ -275,15 +289,15 @@ std::optional<std::u16string> FormatShortDate(const TSystemTime& fields) {
 
   // strftime gives 0 both for an empty result and for a buffer too small; a
   // blank after the format tells the two apart and is cut off again.
-  const std::string format = std::string(nl_langinfo_l(D_FMT, locale.Handle())) + ' ';
+  const std::string format = std::string(nl_langinfo_l(D_FMT, locale->Handle())) + ' ';
   // Bound on the buffer for a locale whose date format runs wild.
   constexpr std::size_t kMaxDateBytes = 4096;
   for (std::size_t size = 128; size <= kMaxDateBytes; size *= 2) {
     std::string buffer(size, '\0');
-    const std::size_t length = strftime_l(buffer.data(), buffer.size(), format.c_str(), &date, locale.Handle());
+    const std::size_t length = strftime_l(buffer.data(), buffer.size(), format.c_str(), &date, locale->Handle());
     if (length == 0) continue;
     buffer.resize(length - 1);
-    return locale.Decode(buffer);
+    return locale->Decode(buffer);
   }
   return std::nullopt;
 }

@@ -31,6 +31,9 @@ DWORD LocaleNumber(LCTYPE type, DWORD fallback) {
 }  // namespace
 
 bool UtcToLocalFileTime(TFileTime utc, TFileTime& local) {
+  // FileTimeToLocalFileTime may shift such a stamp without complaint; the
+  // calendar conversion would refuse it, so refuse it here already.
+  if (utc.High >= 0x80000000u) return false;
   const FILETIME in{utc.Low, utc.High};
   FILETIME out{};
   if (!::FileTimeToLocalFileTime(&in, &out)) return false;

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <array>
+#include <string_view>
 
 #include "EmbeddedTranslations.h"
 
@@ -64,6 +65,8 @@ constexpr std::array<TMessage, text::kTextCount> kMessages{{
     //: Save time that cannot be converted to local time.
     QT_TRANSLATE_NOOP3("text", "<invalid>", "SInvalid"),
 }};
+
+static_assert(std::string_view(kTextContext) == "text", "lupdate takes the context from the literals above");
 
 class TTranslatedTextSource final : public text::TTextSource {
  public:
