@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QShortcut>
 
 #include <exception>
@@ -48,6 +49,8 @@ QString FolderLineText(const QString& path) {
 TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>()) {
   ui->setupUi(this);
+  // The window may be made as small as the user likes.
+  layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
   FRows = new TSaveListModel(this);
   ui->lstMain->setModel(FRows);
@@ -110,9 +113,20 @@ void TfrmMain::customEvent(QEvent* event) {
   QWidget::customEvent(event);
 }
 
+void TfrmMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    ui->retranslateUi(this);
+    emit FRows->headerDataChanged(Qt::Horizontal, 0, scColumnCount - 1);
+  }
+  QWidget::changeEvent(event);
+}
+
 void TfrmMain::OnWmDoLoad() { btnPathClick(nullptr); }
 
 void TfrmMain::btnPathClick(QObject* sender) {
+  // Disabling the focused control leaves the window without focus; it goes
+  // back where it was once the controls are enabled again.
+  const QPointer<QWidget> focused = focusWidget();
   ui->btnPath->setEnabled(false);
   ui->lstMain->setEnabled(false);
   bool failed = false;
@@ -126,6 +140,7 @@ void TfrmMain::btnPathClick(QObject* sender) {
     failed = true;
   }
   CompleteLoad();
+  if (focused && !focusWidget()) focused->setFocus(Qt::OtherFocusReason);
   if (failed) {
     if (error.isEmpty()) error = tr("An unexpected error ended the loading of the folder.");
     QMessageBox::critical(this, windowTitle(), error);

@@ -47,6 +47,7 @@ class TfrmMain final : public QWidget {
 
  protected:
   void customEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void FormCreate(const QStringList& arguments);

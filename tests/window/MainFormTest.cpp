@@ -15,8 +15,6 @@
 #include <QTreeView>
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <stdexcept>
 
 #include "SaveWriter.h"
@@ -30,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const QString& dir) { return fs::path(QFile::encodeName(dir).toStdString()); }
+fs::path PathOf(const QString& dir) { return fs::path(dir.toStdU16String()); }
 
 void WriteSave(const QString& dir, const char* name, const savewriter::SaveContent& save) {
   savewriter::WriteFile(PathOf(dir) / name, savewriter::BuildSave(save));
@@ -435,7 +433,7 @@ void TMainFormTest::doubleClickAsksFileManager() {
   Window w(Args(dir.path()));
   QStringList requests;
   w.form.SetFileManagerOpener([&requests](const QString& folder, const platform::NativeString& fileName) {
-    requests << folder + QLatin1Char('|') + QString::fromStdString(fileName);
+    requests << folder + QLatin1Char('|') + QString::fromStdU16String(platform::DisplayName(fileName));
   });
   w.Show();
   w.Load();
@@ -517,12 +515,15 @@ void TMainFormTest::enterPressesPathButtonAndF5Reloads() {
   QCOMPARE(QApplication::focusWidget(), w.button);
 
   // Enter presses the Path button from the list as well as from the button.
+  // The focus is where it was after the load that the button started.
   w.list->setFocus();
   QTest::keyClick(w.list, Qt::Key_Return);
   QCOMPARE(pressed.count(), 1);
+  QCOMPARE(QApplication::focusWidget(), w.list);
   w.button->setFocus();
   QTest::keyClick(w.button, Qt::Key_Enter, Qt::KeypadModifier);
   QCOMPARE(pressed.count(), 2);
+  QCOMPARE(QApplication::focusWidget(), w.button);
 
   // F5 reloads the folder without the button.
   WriteSave(dir.path(), "b.save", SaveWithShot(2, 2, 2));
