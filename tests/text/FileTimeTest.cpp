@@ -13,6 +13,10 @@
 #include "text/TimeTexts.h"
 #include "text/Utf8.h"
 
+// glibc 2.36's newlocale() leaks its copy of LOCPATH on every call that
+// loads a locale from there; only these tests set LOCPATH.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 using namespace text;
