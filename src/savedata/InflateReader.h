@@ -11,19 +11,28 @@
 
 namespace savedata {
 
+// One inflater serves the streams of many files in turn: Start resets it
+// instead of building a new one, so a folder's files share its state, its
+// window and its input memory.
 class InflateReader {
  public:
   // Input is pulled in pieces of this size, so what a body holds after the
   // bytes asked for costs at most one piece.
   static constexpr std::size_t kInputPiece = 64 * 1024;
+  // Bytes that are inflated only to be passed over land here.
+  static constexpr std::size_t kSkipPiece = 32 * 1024;
 
-  explicit InflateReader(platform::ByteSource& source);
+  InflateReader() = default;
   ~InflateReader();
   InflateReader(const InflateReader&) = delete;
   InflateReader& operator=(const InflateReader&) = delete;
 
-  // Whether the inflater could be started.
-  bool Ok() const { return ready_; }
+  // Starts a new stream (zlib format, window bits 15) read from source,
+  // which must outlive the stream. False when the inflater cannot be had.
+  bool Start(platform::ByteSource& source);
+
+  // Ends the current stream; every read fails until the next Start.
+  void Finish();
 
   // Inflates up to size bytes into out and stores the count in produced.
   // Gives false when the stream could not deliver all of them: it ended, was
@@ -37,12 +46,35 @@ class InflateReader {
     return Read(out, size, produced);
   }
 
+  // Inflates exactly size bytes and drops them, or fails. Needs no memory
+  // beyond a fixed piece, whatever size is.
+  bool Skip(std::size_t size);
+
+  // ReadExact for a large read whose bytes stay in out, unchanged, until the
+  // stream is finished: their share of the checksum is computed only if the
+  // stream turns out to end, which in a save file it seldom does.
+  bool ReadKept(void* out, std::size_t size);
+
  private:
-  platform::ByteSource& source_;
+  bool Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept);
+  void TakeInput(std::size_t size);
+  bool ChecksumMatches() const;
+
+  platform::ByteSource* source_ = nullptr;
   z_stream stream_{};
-  std::unique_ptr<Bytef[]> input_;
-  bool ready_ = false;
-  bool ended_ = false;  // end of stream, damage, or no more input
+  std::unique_ptr<Bytef[]> memory_;  // the input piece, then the skip piece
+  bool initialised_ = false;
+  bool ended_ = true;  // no stream, end of stream, damage, or no more input
+
+  // zlib's own Adler-32 check is off; this is the same check, kept here so
+  // that the bytes of a kept read need not be summed unless the stream ends.
+  uLong check_ = 1;                 // of the output, without the kept bytes
+  const Bytef* kept_ = nullptr;     // the kept bytes, if any
+  std::size_t keptSize_ = 0;
+  uLong checkBeforeKept_ = 1;       // of the output before the kept bytes;
+  std::size_t sizeAfterKept_ = 0;   // check_ then covers only those after
+  std::size_t pieceSize_ = 0;       // input bytes of the current piece
+  Bytef lastInput_[4] = {};         // the last four bytes of earlier pieces
 };
 
 }  // namespace savedata

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
-#include "savedata/BlockBuffer.h"
-#include "savedata/InflateReader.h"
 #include "savedata/LittleEndian.h"
 
 namespace savedata {
@@ -24,43 +21,57 @@ constexpr std::size_t kHeightAt = 15;
 constexpr std::size_t kPixelDataSizeAt = 43;
 constexpr std::size_t kProgressValuesSize = 12;
 
-// Reads the screenshot block into the record. Gives false on a failure.
-bool ReadScreenshot(InflateReader& body, BlockBuffer& block, TVordaSave& record) {
-  std::uint8_t sizeBytes[4];
-  if (!body.ReadExact(sizeBytes, sizeof sizeBytes)) return false;
-  if (!block.CopyFrom(body, ReadU32(sizeBytes), kMaxBlockSize)) return false;
-  if (block.Size() < kScreenshotHeadSize) return false;
+// The length of a block, which must be above 0 and within the limit.
+bool ReadBlockSize(InflateReader& body, std::uint32_t& size) {
+  std::uint8_t bytes[4];
+  if (!body.ReadExact(bytes, sizeof bytes)) return false;
+  size = ReadU32(bytes);
+  return size > 0 && size <= kMaxBlockSize;
+}
 
-  const std::uint8_t* head = block.Data();
+// Reads the screenshot block into the record. Gives false on a failure.
+//
+// A block is taken as a whole: its fields count only once all of its bytes
+// have arrived, so a block cut short leaves no screenshot at all. The pixels
+// are inflated straight into the bitmap, which is kept aside until then; the
+// bytes the bitmap does not take are inflated and dropped.
+bool ReadScreenshot(InflateReader& body, TVordaSave& record) {
+  std::uint32_t blockSize = 0;
+  if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
+  std::uint8_t head[kScreenshotHeadSize];
+  if (!body.ReadExact(head, sizeof head)) return false;
   const std::int32_t width = ReadI32(head + kWidthAt);
   const std::int32_t height = ReadI32(head + kHeightAt);
   const std::uint32_t pixelDataSize = ReadU32(head + kPixelDataSizeAt);
+  const std::size_t present = blockSize - kScreenshotHeadSize;
 
   // A positive stored height means top row first, which a DIB states with a
   // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
-  record.Screenshot = platform::TBitmap::Create(width, -std::int64_t(height));
-  if (!record.Screenshot) return true;  // no screenshot, but no failure either
-
-  // Never more than the bitmap holds; a larger stated size is clipped.
-  const std::size_t present = block.Size() - kScreenshotHeadSize;
-  const std::size_t copied = std::min({present, std::size_t(pixelDataSize), record.Screenshot->Size()});
-  std::memcpy(record.Screenshot->Pixels(), head + kScreenshotHeadSize, copied);
+  // The bitmap comes zero-filled, so pixels the block lacks stay 0.
+  auto bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+  std::size_t direct = 0;
+  if (bitmap) {
+    // Never more than the bitmap holds; a larger stated size is clipped.
+    direct = std::min({present, std::size_t(pixelDataSize), bitmap->Size()});
+    if (!body.ReadKept(bitmap->Pixels(), direct)) return false;
+  }
+  if (!body.Skip(present - direct)) return false;
+  if (!bitmap) return true;  // no screenshot, but no failure either
+  record.Screenshot = std::move(bitmap);
   return present >= pixelDataSize;
 }
 
-bool ReadProgress(InflateReader& body, BlockBuffer& block, TVordaSave& record) {
-  std::uint8_t sizeBytes[4];
-  if (!body.ReadExact(sizeBytes, sizeof sizeBytes)) return false;
-  if (!block.CopyFrom(body, ReadU32(sizeBytes), kMaxBlockSize)) return false;
-  if (block.Size() < kProgressValuesSize) return false;
-  record.PlayTime = ReadU64(block.Data());
-  record.Chapter = ReadU32(block.Data() + 8);
+bool ReadProgress(InflateReader& body, TVordaSave& record) {
+  std::uint32_t blockSize = 0;
+  if (!ReadBlockSize(body, blockSize) || blockSize < kProgressValuesSize) return false;
+  std::uint8_t values[kProgressValuesSize];
+  if (!body.ReadExact(values, sizeof values) || !body.Skip(blockSize - kProgressValuesSize)) return false;
+  record.PlayTime = ReadU64(values);
+  record.Chapter = ReadU32(values + 8);
   return true;
 }
 
-bool ReadFields(InflateReader& body, BlockBuffer& block, TVordaSave& record) {
-  if (!body.Ok()) return false;
-
+bool ReadFields(InflateReader& body, TVordaSave& record) {
   std::uint8_t lead[6];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -83,7 +94,7 @@ bool ReadFields(InflateReader& body, BlockBuffer& block, TVordaSave& record) {
     record.World = std::move(world);
   }
 
-  return ReadScreenshot(body, block, record) && ReadProgress(body, block, record);
+  return ReadScreenshot(body, record) && ReadProgress(body, record);
 }
 
 class MemorySource final : public platform::ByteSource {
@@ -104,15 +115,14 @@ class MemorySource final : public platform::ByteSource {
 
 }  // namespace
 
-bool ReadSaveBody(platform::ByteSource& source, TVordaSave& record) {
-  // Declared in this order so that they are released block buffer first,
-  // then the inflater; the caller closes the source after that.
-  InflateReader body(source);
-  BlockBuffer block;
-  return ReadFields(body, block, record);
+bool SaveReader::ReadBody(platform::ByteSource& source, TVordaSave& record) {
+  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record);
+  inflater_.Finish();
+  return complete;
 }
 
-bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record) {
+bool SaveReader::ReadFile(const platform::NativeString& path, TVordaSave& record) {
+  // Closed on every return, after the inflater has stopped.
   platform::ReadOnlyFile file;
   if (!file.Open(path)) return false;
   std::uint8_t header[kFileHeaderSize];
@@ -123,7 +133,17 @@ bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record) {
     got += std::size_t(n);
   }
   if (!file.Seek(ReadU32(header + kDataOffsetAt))) return false;
-  return ReadSaveBody(file, record);
+  return ReadBody(file, record);
+}
+
+bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record) {
+  SaveReader reader;
+  return reader.ReadFile(path, record);
+}
+
+bool ReadSaveBody(platform::ByteSource& body, TVordaSave& record) {
+  SaveReader reader;
+  return reader.ReadBody(body, record);
 }
 
 bool ReadSaveBytes(const std::uint8_t* data, std::size_t size, TVordaSave& record) {

@@ -4,19 +4,37 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "savedata/InflateReader.h"
 #include "savedata/VordaSaves.h"
 
 namespace savedata {
 
-// Largest block (screenshot or progress values) that is ever copied. An 8K
+// Largest block (screenshot or progress values) that is ever read. An 8K
 // screenshot takes 7680 * 4320 * 4 bytes, about 127 MiB; a longer stated
 // length can only come from a damaged or hostile file, and is refused before
-// anything is inflated, so that a small file cannot claim gigabytes.
+// anything is inflated, so that a small file cannot claim gigabytes of
+// memory or of inflating.
 inline constexpr std::uint32_t kMaxBlockSize = 256u << 20;
 
-// Reads the file at path into record, field by field; a failure ends the
-// reading and leaves the fields read so far. Gives whether the file was read
-// completely.
+// Reads save files one after the other. It keeps one inflater for all of
+// them, so that a folder's files are read without building a new one each.
+class SaveReader {
+ public:
+  // Reads the file at path into record, field by field; a failure ends the
+  // reading and leaves the fields read so far. Gives whether the file was
+  // read completely. The file is closed and the inflater stopped on return.
+  bool ReadFile(const platform::NativeString& path, TVordaSave& record);
+
+  // The same reading from a source already positioned at the compressed body.
+  bool ReadBody(platform::ByteSource& body, TVordaSave& record);
+
+ private:
+  InflateReader inflater_;
+};
+
+// One-off readings through a SaveReader of their own.
+//
+// Reads the file at path into record, as SaveReader::ReadFile.
 bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record);
 
 // The same reading from a source already positioned at the compressed body

@@ -1,0 +1,48 @@
+// The least work a folder load can do: for each file, open it, inflate
+// exactly the body's prefix (up to the end of the progress block) into memory
+// that is already there, close it. Plain zlib and POSIX calls, nothing else.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct PrefixFile {
+  std::string Path;
+  std::size_t Prefix = 0;  // inflated bytes up to the end of the progress block
+};
+
+// The "*.save" files of dir (ending with '/') whose prefix can be read, with
+// the prefix length of each, found by parsing their bodies once.
+std::vector<PrefixFile> ListPrefixes(const std::string& dir);
+
+class BareLimit {
+ public:
+  // Same input piece as the reader, so both read the same bytes of a file.
+  static constexpr std::size_t kInputPiece = 64 * 1024;
+
+  explicit BareLimit(std::size_t largestPrefix);
+  ~BareLimit();
+  BareLimit(const BareLimit&) = delete;
+  BareLimit& operator=(const BareLimit&) = delete;
+
+  // Inflates the prefix of one file into the memory made at construction;
+  // false when it cannot.
+  bool Inflate(const PrefixFile& file) { return InflateInto(file, output_.data()); }
+
+  // The same into out, which holds at least file.Prefix bytes.
+  bool InflateInto(const PrefixFile& file, Bytef* out);
+
+ private:
+  z_stream stream_{};
+  std::unique_ptr<Bytef[]> input_;
+  std::vector<Bytef> output_;
+};
+
+}  // namespace bench

@@ -1,0 +1,274 @@
+// pellomar-bench-load [--rounds N] [FOLDER]
+//
+// Times TVordaSaves::LoadFromDirectory (a) against the bare zlib limit (b) on
+// the same files, in one run, alternating, and prints both medians, their
+// ratio, the inflated megabytes per second and the peak memory of one load.
+// (b') is the bare limit writing into new memory for each file, as records
+// must, which shows how much of (a) - (b) is the price of that memory.
+// Without FOLDER it writes the standard folders into a temporary folder:
+// 200 saves of 384 x 216 and 50 saves of 1920 x 1080, each with 1 MiB of body
+// after the progress block, then 20 saves with 1 MiB against 50 MiB of it,
+// which must cost the same. It prints figures only and asserts nothing.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BareLimit.h"
+#include "SaveFolders.h"
+#include "platform/bitmap.h"
+#include "savedata/VordaSaves.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string CpuModel() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(info, line))
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown CPU";
+}
+
+// Bytes this process has read through read() so far.
+std::uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// Runs work in a child process and gives the child's peak resident memory in
+// KiB. The child starts from this process's pages, so an idle child gives the
+// base to compare with.
+long PeakOfChild(const std::function<void()>& work) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int code = 0;
+    try {
+      work();
+    } catch (...) {
+      code = 1;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+// Writes a folder in a child process, so that the memory of building the
+// saves never counts in this process's peak.
+void WriteFolder(const fs::path& dir, const bench::FolderSpec& spec) {
+  if (PeakOfChild([&] { bench::WriteSaveFolder(dir, spec); }) < 0)
+    throw std::runtime_error("cannot write the saves into " + dir.string());
+}
+
+double LoadMilliseconds(const std::string& dir, std::int32_t* count = nullptr, std::int32_t* complete = nullptr) {
+  auto saves = std::make_unique<TVordaSaves>();
+  const auto start = Clock::now();
+  saves->LoadFromDirectory(dir);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (count) *count = saves->Count();
+  if (complete) {
+    *complete = 0;
+    for (std::int32_t i = 0; i < saves->Count(); ++i)
+      if (saves->Items(i).Screenshot && saves->Items(i).Chapter != 0) ++*complete;
+  }
+  return ms;  // the records are destroyed after the clock stopped
+}
+
+double LimitMilliseconds(bench::BareLimit& limit, const std::vector<bench::PrefixFile>& files, bool* ok = nullptr) {
+  const auto start = Clock::now();
+  bool all = true;
+  for (const auto& file : files) all = limit.Inflate(file) && all;
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (ok) *ok = all;
+  return ms;
+}
+
+// The bare limit once more, but each prefix goes into memory of its own, got
+// as a record's screenshot gets it and kept until the load is over, as the
+// records keep theirs. What this adds to (b) is the price of memory the
+// process did not have yet, which the records cannot avoid.
+double FreshLimitMilliseconds(bench::BareLimit& limit, const std::vector<bench::PrefixFile>& files) {
+  std::vector<std::unique_ptr<platform::TBitmap>> memory;
+  memory.reserve(files.size());
+  const auto start = Clock::now();
+  for (const auto& file : files) {
+    memory.push_back(platform::TBitmap::Create(1, -std::int64_t((file.Prefix + 3) / 4)));
+    if (memory.back()) limit.InflateInto(file, memory.back()->Pixels());
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double MiB(long kib) { return double(kib) / 1024; }
+
+void CompareWithLimit(const std::string& title, const std::string& dir, int rounds) {
+  const auto files = bench::ListPrefixes(dir);
+  std::size_t total = 0, largest = 0;
+  for (const auto& file : files) {
+    total += file.Prefix;
+    largest = std::max(largest, file.Prefix);
+  }
+  std::printf("\n%s\n", title.c_str());
+  if (files.empty()) {
+    std::printf("  no readable saves\n");
+    return;
+  }
+  std::printf("  %zu saves, %.1f MB inflated per load (prefix up to the progress block)\n", files.size(),
+              double(total) / 1e6);
+
+  // Peaks first, while this process is still small.
+  const long idle = PeakOfChild([] {});
+  const long peakLoad = PeakOfChild([&] { LoadMilliseconds(dir); });
+  const long peakLimit = PeakOfChild([&] {
+    bench::BareLimit limit(largest);
+    LimitMilliseconds(limit, files);
+  });
+
+  bench::BareLimit limit(largest);
+  std::int32_t count = 0, complete = 0;
+  bool limitOk = false;
+  LoadMilliseconds(dir, &count, &complete);  // warm-up, and a check of the records
+  LimitMilliseconds(limit, files, &limitOk);
+  std::vector<double> load, bare, fresh;
+  for (int r = 0; r < rounds; ++r) {
+    // Rotate which goes first, so that none always runs on a warmer cache.
+    for (int k = 0; k < 3; ++k) {
+      switch ((r + k) % 3) {
+        case 0: load.push_back(LoadMilliseconds(dir)); break;
+        case 1: bare.push_back(LimitMilliseconds(limit, files)); break;
+        default: fresh.push_back(FreshLimitMilliseconds(limit, files)); break;
+      }
+    }
+  }
+  const double a = Median(load), b = Median(bare), f = Median(fresh);
+  std::printf("  records: %d, complete: %d; bare limit read every prefix: %s\n", count, complete,
+              limitOk ? "yes" : "NO");
+  std::printf("  (a) LoadFromDirectory  median %9.2f ms  (min %9.2f)  %7.1f MB/s\n", a,
+              *std::min_element(load.begin(), load.end()), double(total) / 1e3 / a);
+  std::printf("  (b) bare zlib limit    median %9.2f ms  (min %9.2f)  %7.1f MB/s\n", b,
+              *std::min_element(bare.begin(), bare.end()), double(total) / 1e3 / b);
+  std::printf("  (b') the same into new memory per file, kept like the records':\n"
+              "                         median %9.2f ms  (min %9.2f)  %7.1f MB/s\n",
+              f, *std::min_element(fresh.begin(), fresh.end()), double(total) / 1e3 / f);
+  std::printf("  ratio (a)/(b): %.3f   (a)/(b'): %.3f   (%d rounds each, alternating)\n", a / b, a / f, rounds);
+  std::printf("  peak RSS of one load: (a) %.1f MiB, (b) %.1f MiB, idle child %.1f MiB\n", MiB(peakLoad),
+              MiB(peakLimit), MiB(idle));
+}
+
+void CompareTails(const fs::path& root, int rounds) {
+  constexpr std::uint32_t kCount = 20;
+  const fs::path small = root / "tail-1MiB", large = root / "tail-50MiB";
+  WriteFolder(small, {kCount, 384, 216, std::size_t(1) << 20});
+  WriteFolder(large, {kCount, 384, 216, std::size_t(50) << 20});
+  const std::string smallDir = small.string() + "/", largeDir = large.string() + "/";
+
+  std::printf("\n%u saves of 384 x 216: 1 MiB against 50 MiB of body after the progress block\n", kCount);
+  std::uint64_t before = BytesRead();
+  LoadMilliseconds(smallDir);
+  const std::uint64_t readSmall = BytesRead() - before;
+  before = BytesRead();
+  LoadMilliseconds(largeDir);
+  const std::uint64_t readLarge = BytesRead() - before;
+  std::vector<double> timesSmall, timesLarge;
+  for (int r = 0; r < rounds; ++r) {
+    if (r % 2 == 0) {
+      timesSmall.push_back(LoadMilliseconds(smallDir));
+      timesLarge.push_back(LoadMilliseconds(largeDir));
+    } else {
+      timesLarge.push_back(LoadMilliseconds(largeDir));
+      timesSmall.push_back(LoadMilliseconds(smallDir));
+    }
+  }
+  const double s = Median(timesSmall), l = Median(timesLarge);
+  std::printf("  file size: %.1f MB against %.1f MB\n", double(fs::file_size(small / "save_00000.save")) / 1e6,
+              double(fs::file_size(large / "save_00000.save")) / 1e6);
+  std::printf("  (a) 1 MiB tails   median %8.2f ms, read %7.1f KiB per file\n", s, double(readSmall) / 1024 / kCount);
+  std::printf("  (a) 50 MiB tails  median %8.2f ms, read %7.1f KiB per file\n", l, double(readLarge) / 1024 / kCount);
+  std::printf("  ratio 50 MiB / 1 MiB: %.3f\n", l / s);
+  fs::remove_all(small);
+  fs::remove_all(large);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 15;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
+      folder = arg;
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N] [FOLDER]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  std::printf("Machine: %u processors, %s; zlib %s\n", std::thread::hardware_concurrency(), CpuModel().c_str(),
+              zlibVersion());
+  std::printf("Times are of loads from the page cache; MB = 10^6 bytes of inflated output.\n");
+
+  if (!folder.empty()) {
+    if (folder.back() != '/') folder += '/';
+    CompareWithLimit(folder, folder, rounds);
+    return 0;
+  }
+
+  const fs::path root = fs::temp_directory_path() / ("pellomar-bench-" + std::to_string(getpid()));
+  int code = 0;
+  try {
+    struct Case {
+      const char* Title;
+      bench::FolderSpec Spec;
+    };
+    const Case cases[] = {
+        {"200 saves of 384 x 216, 1 MiB after the progress block", {200, 384, 216, std::size_t(1) << 20}},
+        {"50 saves of 1920 x 1080, 1 MiB after the progress block", {50, 1920, 1080, std::size_t(1) << 20}},
+    };
+    for (const Case& c : cases) {
+      const fs::path dir = root / "case";
+      WriteFolder(dir, c.Spec);
+      CompareWithLimit(c.Title, dir.string() + "/", rounds);
+      fs::remove_all(dir);
+    }
+    CompareTails(root, rounds);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    code = 1;
+  }
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+  return code;
+}

@@ -1,0 +1,175 @@
+// The zlib stream's Adler-32 trailer counts wherever the reading reaches it,
+// at the end of any read, and however the input arrives in pieces.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "SaveWriter.h"
+#include "savedata/SaveReader.h"
+
+using savewriter::Bytes;
+
+namespace {
+
+// A save whose every field is present, with blocks longer than their fields,
+// so that skipped bytes are part of the stream too.
+savewriter::SaveContent Sample() {
+  savewriter::SaveContent save;
+  save.Name = u"Harbour";
+  save.DateTime = 134179745660000000ull;
+  save.World = "Norrhall";
+  savewriter::Screenshot shot;
+  shot.Width = 3;
+  shot.Height = 2;
+  shot.Pixels = savewriter::GradientPixels(3, 2, 5);
+  shot.Trailing = 5;
+  save.Shot = shot;
+  save.PlayTime = 93784;
+  save.Chapter = 7;
+  save.ProgressSize = 20;
+  save.ProgressWritten = 20;
+  return save;
+}
+
+// A zlib stream of the first n body bytes; with a wrong trailer on request.
+Bytes Stream(const Bytes& body, std::size_t n, bool wrongChecksum) {
+  Bytes stream = savewriter::Compress(Bytes(body.begin(), body.begin() + std::ptrdiff_t(n)));
+  if (wrongChecksum) stream.back() ^= 0x01;
+  return stream;
+}
+
+// Hands out its bytes at most piece bytes at a time.
+class PieceSource final : public platform::ByteSource {
+ public:
+  PieceSource(const Bytes& data, std::size_t piece) : data_(data), piece_(piece) {}
+  std::int64_t Read(void* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, data_.size() - offset_});
+    std::copy_n(data_.begin() + std::ptrdiff_t(offset_), n, static_cast<std::uint8_t*>(buffer));
+    offset_ += n;
+    return std::int64_t(n);
+  }
+
+ private:
+  const Bytes& data_;
+  std::size_t piece_;
+  std::size_t offset_ = 0;
+};
+
+// Everything a reading leaves, as one comparable text.
+std::string Describe(const TVordaSave& record, bool complete) {
+  char text[256];
+  const platform::TBitmap* shot = record.Screenshot.get();
+  std::snprintf(text, sizeof text, "name %zu units, stamp %llu, world '%s', shot %s %dx%d %08lx, play %llu, chapter %u, %s",
+                record.Name.size(), static_cast<unsigned long long>(record.DateTime.Value()), record.World.c_str(),
+                shot ? (shot->TopDown() ? "top-down" : "bottom-up") : "none", shot ? shot->Width() : 0,
+                shot ? shot->Height() : 0, shot ? crc32_z(0, shot->Pixels(), shot->Size()) : 0ul,
+                static_cast<unsigned long long>(record.PlayTime), unsigned(record.Chapter),
+                complete ? "complete" : "failed");
+  return std::string(text) + " " + std::string(record.Name.begin(), record.Name.end());
+}
+
+std::string ReadStream(savedata::SaveReader& reader, const Bytes& stream, std::size_t piece) {
+  PieceSource source(stream, piece);
+  TVordaSave record("x.save");
+  const bool complete = reader.ReadBody(source, record);
+  return Describe(record, complete);
+}
+
+std::string ReadStream(const Bytes& stream, std::size_t piece) {
+  savedata::SaveReader reader;
+  return ReadStream(reader, stream, piece);
+}
+
+// Pieces as a file gives them: the small streams below arrive whole.
+constexpr std::size_t kFilePiece = savedata::InflateReader::kInputPiece;
+
+TEST(Checksum, WrongTrailerFailsTheReadThatReachesIt) {
+  // A stream cut after n body bytes ends at the end of the read that needs
+  // byte n - 1, if any read ends there. A wrong trailer must fail that read,
+  // which leaves what a stream one byte shorter leaves; reads that end
+  // earlier never reach the trailer.
+  const Bytes body = savewriter::BuildBody(Sample());
+  for (std::size_t n = 1; n <= body.size(); ++n) {
+    SCOPED_TRACE("body cut after " + std::to_string(n) + " bytes");
+    EXPECT_EQ(ReadStream(Stream(body, n, true), kFilePiece), ReadStream(Stream(body, n - 1, false), kFilePiece));
+  }
+  EXPECT_NE(ReadStream(Stream(body, body.size(), false), kFilePiece).find("chapter 7, complete"), std::string::npos);
+}
+
+TEST(Checksum, LargeScreenshotWithTheTrailerRightAfterTheProgressBlock) {
+  // Noise pixels make a stream of several input pieces and many inflate
+  // calls, all of whose output the checksum covers.
+  savewriter::SaveContent save = Sample();
+  save.Shot->Width = 256;
+  save.Shot->Height = 200;
+  save.Shot->Pixels = savewriter::GradientPixels(256, 200, 3);
+  std::uint32_t state = 1;
+  for (std::uint8_t& byte : save.Shot->Pixels) byte = std::uint8_t((state = state * 1103515245u + 12345u) >> 16);
+  const Bytes body = savewriter::BuildBody(save);
+  ASSERT_GT(Stream(body, body.size(), false).size(), 3 * kFilePiece);
+  const std::string good = ReadStream(Stream(body, body.size(), false), kFilePiece);
+  const std::string bad = ReadStream(Stream(body, body.size(), true), kFilePiece);
+  EXPECT_NE(good.find("chapter 7, complete"), std::string::npos) << good;
+  EXPECT_NE(bad.find("256x200"), std::string::npos) << bad;
+  EXPECT_NE(bad.find("chapter 0, failed"), std::string::npos) << bad;
+}
+
+class ChecksumByPiece : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ChecksumByPiece, HowTheInputArrivesChangesOnlyWhenTheTrailerIsSeen) {
+  // A read that has all its bytes does not wait for input it does not need,
+  // so a wrong trailer still in the next piece is seen by the next read
+  // only, which fails anyway. Either way a wrong trailer leaves the record
+  // of the stream one byte shorter or that of the right trailer; with a
+  // right trailer the pieces change nothing.
+  const std::size_t piece = GetParam();
+  const Bytes body = savewriter::BuildBody(Sample());
+  for (std::size_t n = 1; n <= body.size(); ++n) {
+    SCOPED_TRACE("body cut after " + std::to_string(n) + " bytes");
+    const std::string good = ReadStream(Stream(body, n, false), kFilePiece);
+    EXPECT_EQ(ReadStream(Stream(body, n, false), piece), good);
+    const std::string bad = ReadStream(Stream(body, n, true), piece);
+    if (bad != good) {
+      EXPECT_EQ(bad, ReadStream(Stream(body, n - 1, false), kFilePiece));
+    }
+  }
+}
+
+TEST_P(ChecksumByPiece, TrailerIsNeverReachedWhenTheBodyGoesOn) {
+  savewriter::SaveContent save = Sample();
+  save.Tail = Bytes(3000, 0x21);
+  const Bytes body = savewriter::BuildBody(save);
+  const std::string read = ReadStream(Stream(body, body.size(), true), GetParam());
+  EXPECT_NE(read.find("chapter 7, complete"), std::string::npos) << read;
+}
+
+// 1 to 5 bytes split the four-byte trailer over pieces in every way.
+INSTANTIATE_TEST_SUITE_P(Pieces, ChecksumByPiece, ::testing::Values(1, 2, 3, 4, 5, 7, 4096));
+
+TEST(SaveReaderReuse, EachFileReadsAsWithAReaderOfItsOwn) {
+  // Whatever one file leaves in the shared inflater (a broken stream, a
+  // wrong trailer, a stream stopped early) must not reach the next file.
+  savewriter::SaveContent tailed = Sample();
+  tailed.Tail = Bytes(70000, 0x42);
+  const Bytes body = savewriter::BuildBody(Sample());
+  const Bytes tailedBody = savewriter::BuildBody(tailed);
+  std::vector<Bytes> streams;
+  for (std::size_t n = 0; n <= body.size(); n += 7) {
+    streams.push_back(Stream(body, n, true));
+    streams.push_back(Stream(tailedBody, tailedBody.size(), false));
+    streams.push_back(Stream(body, n, false));
+    streams.push_back(Bytes(40, 0x99));  // not zlib at all
+    streams.push_back(Stream(body, body.size(), false));
+  }
+  savedata::SaveReader shared;
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    SCOPED_TRACE("stream " + std::to_string(i));
+    EXPECT_EQ(ReadStream(shared, streams[i], kFilePiece), ReadStream(streams[i], kFilePiece));
+  }
+}
+
+}  // namespace
