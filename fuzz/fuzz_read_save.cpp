@@ -1,16 +1,24 @@
 // libFuzzer target: reads one save file from memory and uses every field of
 // the record the way the viewer does.
 //
-// Each input is read twice: once as a whole save file (header, body offset,
-// zlib stream), and once as a decompressed body wrapped in stored deflate
-// blocks. Mutations of a compressed stream rarely get past the inflater, so
-// the second reading is what lets the fuzzer reach the body's fields directly.
+// Each input is read as a whole save file (header, body offset, zlib
+// stream), and also as a decompressed body, wrapped once in stored deflate
+// blocks and once compressed. Mutations of a compressed stream rarely get
+// past the inflater, so the wrapped readings are what let the fuzzer reach
+// the body's fields directly. Besides the sanitizers, three comparisons
+// judge the outcome:
+// - A reader that has read other files before gives the record a new one
+//   gives (one reader serves a whole folder).
+// - A body gives the same record however it was compressed.
+// - A wrong checksum changes nothing but, where the reading reaches it, the
+//   fields of the read that reaches it.
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,8 @@
 #include "text/Utf8.h"
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 // A broken invariant aborts, which the fuzzer reports as a finding.
 void Require(bool condition) {
@@ -45,43 +55,144 @@ void UseRecord(const TVordaSave& record) {
   g_sink = sum;
 }
 
-void Read(const std::uint8_t* data, std::size_t size) {
-  TVordaSave record("fuzz.save");
-  savedata::ReadSaveBytes(data, size, record);
-  UseRecord(record);
+struct Reading {
+  TVordaSave Record{"fuzz.save"};
+  bool Complete = false;
+};
+
+bool SamePixels(const platform::TBitmap& a, const platform::TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.TopDown() != b.TopDown()) return false;
+  // Whole when small; the two ends of a large one, which is mostly the zero
+  // fill of pixels its block lacked.
+  constexpr std::size_t kWhole = std::size_t(4) << 20;
+  constexpr std::size_t kEnd = std::size_t(64) << 10;
+  if (a.Size() <= kWhole) return std::memcmp(a.Pixels(), b.Pixels(), a.Size()) == 0;
+  return std::memcmp(a.Pixels(), b.Pixels(), kEnd) == 0 &&
+         std::memcmp(a.Pixels() + a.Size() - kEnd, b.Pixels() + b.Size() - kEnd, kEnd) == 0;
 }
 
-// A save file whose body is data, stored uncompressed in a zlib stream:
-// the 28-byte header pointing at offset 28, the zlib header, stored blocks of
-// at most 65535 bytes, and the Adler-32 trailer.
-std::vector<std::uint8_t> StoredSave(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> file(28, 0);
+// Equal in every field but the progress values, which the caller compares.
+bool SameUpToProgress(const TVordaSave& a, const TVordaSave& b) {
+  if (a.Name != b.Name || a.DateTime != b.DateTime || a.World != b.World) return false;
+  if (!a.Screenshot || !b.Screenshot) return !a.Screenshot && !b.Screenshot;
+  return SamePixels(*a.Screenshot, *b.Screenshot);
+}
+
+// Whether every field of part holds the value it has in whole, or its
+// initial value.
+bool Within(const TVordaSave& part, const TVordaSave& whole) {
+  return (part.Name.empty() || part.Name == whole.Name) &&
+         (part.DateTime == platform::TFileTime{} || part.DateTime == whole.DateTime) &&
+         (part.World.empty() || part.World == whole.World) &&
+         (!part.Screenshot || (whole.Screenshot && SamePixels(*part.Screenshot, *whole.Screenshot))) &&
+         ((part.PlayTime == 0 && part.Chapter == 0) ||
+          (part.PlayTime == whole.PlayTime && part.Chapter == whole.Chapter));
+}
+
+bool Same(const Reading& a, const Reading& b) {
+  return a.Complete == b.Complete && SameUpToProgress(a.Record, b.Record) && a.Record.PlayTime == b.Record.PlayTime &&
+         a.Record.Chapter == b.Record.Chapter;
+}
+
+class MemorySource final : public platform::ByteSource {
+ public:
+  MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::int64_t Read(void* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, size_ - offset_);
+    if (n) std::memcpy(buffer, data_ + offset_, n);
+    offset_ += n;
+    return std::int64_t(n);
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t offset_ = 0;
+};
+
+// Reads a whole save file with a new reader, then its body with the shared
+// one, and requires both to agree.
+Reading ReadFile(savedata::SaveReader& shared, const std::uint8_t* data, std::size_t size) {
+  Reading fresh;
+  fresh.Complete = savedata::ReadSaveBytes(data, size, fresh.Record);
+  UseRecord(fresh.Record);
+  // The body starts where the header's offset says, as in ReadSaveBytes.
+  if (size >= 28) {
+    const std::size_t offset = std::min<std::size_t>(
+        std::uint32_t(data[16]) | std::uint32_t(data[17]) << 8 | std::uint32_t(data[18]) << 16 |
+            std::uint32_t(data[19]) << 24,
+        size);
+    MemorySource body(data + offset, size - offset);
+    Reading reused;
+    reused.Complete = shared.ReadBody(body, reused.Record);
+    Require(Same(fresh, reused));
+  }
+  return fresh;
+}
+
+Bytes WithHeader(const Bytes& stream) {
+  Bytes file(28, 0);
   file[16] = 28;
-  file.push_back(0x78);
-  file.push_back(0x01);
+  file.insert(file.end(), stream.begin(), stream.end());
+  return file;
+}
+
+std::uint32_t Adler(const std::uint8_t* data, std::size_t size) {
+  return std::uint32_t(adler32_z(adler32_z(0, nullptr, 0), data, size));
+}
+
+void PutBigEndian(Bytes& to, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) to.push_back(std::uint8_t(value >> shift));
+}
+
+// A save file whose body is data, stored uncompressed in a zlib stream: the
+// zlib header, stored blocks of at most 65535 bytes, the Adler-32 trailer.
+Bytes StoredSave(const std::uint8_t* data, std::size_t size, std::uint32_t adler) {
+  Bytes stream{0x78, 0x01};
   std::size_t at = 0;
   do {
     const std::size_t n = std::min<std::size_t>(size - at, 65535);
-    const bool last = at + n == size;
-    file.push_back(last ? 1 : 0);
-    file.push_back(std::uint8_t(n));
-    file.push_back(std::uint8_t(n >> 8));
-    file.push_back(std::uint8_t(~n));
-    file.push_back(std::uint8_t(~n >> 8));
-    file.insert(file.end(), data + at, data + at + n);
+    stream.push_back(at + n == size ? 1 : 0);
+    stream.push_back(std::uint8_t(n));
+    stream.push_back(std::uint8_t(n >> 8));
+    stream.push_back(std::uint8_t(~n));
+    stream.push_back(std::uint8_t(~n >> 8));
+    stream.insert(stream.end(), data + at, data + at + n);
     at += n;
   } while (at < size);
-  const uLong adler = adler32_z(adler32_z(0, nullptr, 0), data, size);
-  for (int shift = 24; shift >= 0; shift -= 8) file.push_back(std::uint8_t(adler >> shift));
-  return file;
+  PutBigEndian(stream, adler);
+  return WithHeader(stream);
+}
+
+Bytes CompressedSave(const std::uint8_t* data, std::size_t size) {
+  uLongf length = compressBound(uLong(size));
+  Bytes stream(length);
+  Require(compress2(stream.data(), &length, data, uLong(size), 1) == Z_OK);
+  stream.resize(length);
+  return WithHeader(stream);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Read(data, size);
-  const std::vector<std::uint8_t> stored = StoredSave(data, size);
-  Read(stored.data(), stored.size());
+  // One reader for the readings of this input, so that a finding replays
+  // from its input alone.
+  savedata::SaveReader shared;
+  ReadFile(shared, data, size);
+
+  const std::uint32_t adler = Adler(data, size);
+  const Bytes stored = StoredSave(data, size, adler);
+  const Reading asBody = ReadFile(shared, stored.data(), stored.size());
+  const Bytes compressed = CompressedSave(data, size);
+  Require(Same(ReadFile(shared, compressed.data(), compressed.size()), asBody));
+
+  // The checksum is reached by the read at whose end the stream ends; with
+  // a wrong one, that read fails instead, and the fields it would have
+  // stored stay unset.
+  const Bytes damaged = StoredSave(data, size, ~adler);
+  const Reading wrongSum = ReadFile(shared, damaged.data(), damaged.size());
+  if (!Same(wrongSum, asBody)) Require(!wrongSum.Complete && Within(wrongSum.Record, asBody.Record));
+
   // File names come from the directory listing as bytes, valid UTF-8 or not.
   const std::string name(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
   g_sink = text::ToUtf8(platform::DisplayName(name)).size();
