@@ -19,17 +19,18 @@ namespace hostile {
 namespace {
 
 // Hang detectors, not speed targets: a run past these has stopped making
-// progress. Each entry takes well under a second.
+// progress. The slowest entry, the bomb at the limit, inflates 256 MiB in
+// about a second; the others take milliseconds.
 constexpr double kEntryHangLimit = 10;
 constexpr double kFolderHangLimit = 10;
 
 constexpr long kMiB = 1024;  // in KiB, as the peak memory is measured
 
-// The bomb at the limit holds one block buffer and one bitmap of at most
-// the block limit each; anything near the 4 GiB the bomb inflates to means a
-// missing limit. The margin covers the program itself and the sanitizers'
-// bookkeeping (AddressSanitizer keeps freed memory in quarantine).
-constexpr long kBombPeakCeilingKiB = 3 * long(savedata::kMaxBlockSize / 1024) + 256 * kMiB;
+// Reading the bomb at the limit may hold what one block of the limit fills:
+// its bitmap, and at most once more in a buffer. Anything near the 4 GiB the
+// bomb inflates to means a missing limit. The margin covers the program
+// itself and the sanitizers' shadow memory.
+constexpr long kBombPeakCeilingKiB = 2 * long(savedata::kMaxBlockSize / 1024) + 256 * kMiB;
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
