@@ -130,10 +130,11 @@ Reading ReadFile(savedata::SaveReader& shared, const std::uint8_t* data, std::si
   return fresh;
 }
 
+// A 28-byte file header whose body offset is 28, then stream.
 Bytes WithHeader(const Bytes& stream) {
-  Bytes file(28, 0);
+  Bytes file(28 + stream.size(), 0);
   file[16] = 28;
-  file.insert(file.end(), stream.begin(), stream.end());
+  std::copy(stream.begin(), stream.end(), file.begin() + 28);
   return file;
 }
 

@@ -13,7 +13,7 @@ struct ChildResult {
   std::string Out;
   std::string Err;
   double Seconds = 0;
-  long PeakKiB = 0;      // the program's peak resident memory
+  long PeakKiB = 0;      // the program's peak resident memory, sampled each millisecond
 };
 
 // Runs argv[0] with argv, stdin from /dev/null; kills it after limitSeconds.
