@@ -1,3 +1,7 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -5,15 +9,52 @@
 
 namespace platform {
 
+namespace {
+
+// Pixel memory of at least one huge page is mapped on its own and offered
+// huge pages, which the kernel fills in far fewer and cheaper page faults
+// than small ones: a 1920 x 1080 screenshot takes four instead of about two
+// thousand. Smaller memory comes from the heap.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Zero-filled memory that touches no page until it is written, as a fresh
+// DIB section is.
+std::uint8_t* AllocatePixels(std::size_t size) {
+  if (size < kHugePage) return static_cast<std::uint8_t*>(std::calloc(size, 1));
+  // Mapped one huge page longer, then cut to start on a huge-page boundary,
+  // where the kernel can place huge pages.
+  const std::size_t pageSize = std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t kept = (size + pageSize - 1) / pageSize * pageSize;
+  void* mapped = mmap(nullptr, kept + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* base = static_cast<std::uint8_t*>(mapped);
+  const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+  if (head) munmap(base, head);
+  munmap(base + head + kept, kHugePage - head);
+  std::uint8_t* pixels = base + head;
+  // Whole huge pages only: the rest stays on small pages, so that a bitmap
+  // never takes more memory than its size. Without huge pages (switched off,
+  // or none free) this changes nothing.
+  madvise(pixels, size / kHugePage * kHugePage, MADV_HUGEPAGE);
+  return pixels;
+}
+
+void FreePixels(std::uint8_t* pixels, std::size_t size) {
+  if (size < kHugePage)
+    std::free(pixels);
+  else
+    munmap(pixels, size);
+}
+
+}  // namespace
+
 std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
   if (width <= 0 || dibHeight == 0) return nullptr;
   const std::uint64_t rows = dibHeight < 0 ? std::uint64_t(-dibHeight) : std::uint64_t(dibHeight);
   const std::uint64_t stride = std::uint64_t(width) * 4;
   if (rows > kMaxSize / stride) return nullptr;
   const std::size_t size = std::size_t(stride * rows);
-  // calloc gives the zero-filled memory a fresh DIB section has, and on Linux
-  // touches no page until it is written.
-  auto* pixels = static_cast<std::uint8_t*>(std::calloc(size, 1));
+  std::uint8_t* pixels = AllocatePixels(size);
   if (!pixels) return nullptr;
   return std::unique_ptr<TBitmap>(
       new TBitmap(width, std::int32_t(rows), dibHeight < 0, size, pixels, nullptr));
@@ -23,10 +64,10 @@ TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::siz
                  std::uint8_t* pixels, void* handle)
     : width_(width), height_(height), topDown_(topDown), size_(size), pixels_(pixels), handle_(handle) {}
 
-TBitmap::~TBitmap() { std::free(pixels_); }
+TBitmap::~TBitmap() { FreePixels(pixels_, size_); }
 
 std::unique_ptr<TBitmap> TBitmap::Copy() const {
-  auto* pixels = static_cast<std::uint8_t*>(std::malloc(size_));
+  std::uint8_t* pixels = AllocatePixels(size_);
   if (!pixels) return nullptr;
   std::memcpy(pixels, pixels_, size_);
   return std::unique_ptr<TBitmap>(new TBitmap(width_, height_, topDown_, size_, pixels, nullptr));

@@ -50,4 +50,20 @@ TEST(Bitmap, CopyIsIndependent) {
   EXPECT_EQ(copy->Width(), 2);
 }
 
+TEST(Bitmap, LargeBitmapIsZeroFilledCopiedAndFreed) {
+  // Large pixel memory is mapped on its own rather than taken from the heap;
+  // 1920 x 1080 spans whole huge pages and a tail of small ones.
+  auto bitmap = platform::TBitmap::Create(1920, -1080);
+  ASSERT_TRUE(bitmap);
+  const std::size_t size = bitmap->Size();
+  for (std::size_t i = 0; i < size; i += 4093) EXPECT_EQ(bitmap->Pixels()[i], 0);
+  for (std::size_t i = 0; i < size; i += 4096) bitmap->Pixels()[i] = std::uint8_t(i >> 12);
+  bitmap->Pixels()[size - 1] = 0xAB;
+  auto copy = bitmap->Copy();
+  ASSERT_TRUE(copy);
+  bitmap.reset();
+  for (std::size_t i = 0; i < size; i += 4096) EXPECT_EQ(copy->Pixels()[i], std::uint8_t(i >> 12));
+  EXPECT_EQ(copy->Pixels()[size - 1], 0xAB);
+}
+
 }  // namespace
