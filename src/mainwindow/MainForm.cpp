@@ -8,16 +8,22 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
 #include "mainwindow/ImageView.h"
 #include "mainwindow/PathLabel.h"
+#include "platform/collate.h"
 #include "platform/files.h"
 #include "platform/native.h"
+#include "savedata/DefaultSavePath.h"
+#include "savedata/SaveOrder.h"
 #include "ui_MainForm.h"
 
 namespace {
+
+static_assert(scColumnCount == kSaveColumnCount, "the list's columns are the columns the saves sort on");
 
 // Widths of the list's columns, in the order of TSaveColumn, at 96 DPI.
 constexpr int kColumnWidths[scColumnCount] = {128, 200, 50, 150, 128, 64};
@@ -57,6 +63,12 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
   QHeaderView* header = ui->lstMain->header();
   header->setSectionsMovable(false);
   for (int column = 0; column < scColumnCount; ++column) header->resizeSection(column, kColumnWidths[column]);
+  // The window sorts on header clicks itself; the view's own sorting stays
+  // off, so that nothing sorts the rows a second time. The indicator shows
+  // the last order applied, and none before the first sort.
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
   KeepSelectionVisible();
   // The caption stands in for a picture; it should not read like content.
   QPalette captionPalette = ui->pnlView->palette();
@@ -73,6 +85,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
   connect(ui->lstMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lstMainClick);
   connect(ui->lstMain, &QAbstractItemView::doubleClicked, this, &TfrmMain::lstMainDblClick);
   connect(ui->splMain, &QSplitter::splitterMoved, this, &TfrmMain::splMainMoved);
+  connect(header, &QHeaderView::sectionClicked, this, &TfrmMain::lstMainColumnClick);
 
   // Qt honours default buttons only in dialogs: Enter presses the Path button
   // wherever the focus is in this window.
@@ -94,8 +107,14 @@ void TfrmMain::FormCreate(const QStringList& arguments) {
   // A current directory that cannot be named (it was deleted) is still "."
   // and lists as an empty folder.
   if (FPath.isEmpty()) FPath = QStringLiteral(".");
+  // Argument 1 when it names a folder, else the game's own save folder when
+  // there is one, else the current directory.
+  platform::NativeString defaultFolder;
   if (arguments.size() > 1 && platform::IsExistingDirectory(ToNative(arguments[1])))
     FPath = QDir::toNativeSeparators(arguments[1]);
+  else if (FindDefaultSavePath(defaultFolder))
+    FPath = FromNative(defaultFolder);
+  FSortOrder.assign(std::size_t(FRows->columnCount()), 1);
   QCoreApplication::postEvent(this, new QEvent(WM_DOLOAD));
 }
 
@@ -147,11 +166,7 @@ void TfrmMain::btnPathClick(QObject* sender) {
   }
 }
 
-bool TfrmMain::ChooseFolder() {
-  // Until the folder dialog exists, the Path button lists the same folder
-  // again.
-  return true;
-}
+bool TfrmMain::ChooseFolder() { return BrowseForFolder(this, FPath, QString(), FPath, FFolderDialog); }
 
 void TfrmMain::LoadFolder() {
   ui->lblPath->SetPath(FolderLineText(FPath));
@@ -186,7 +201,38 @@ void TfrmMain::CompleteLoad() {
 }
 
 void TfrmMain::DefaultSort() {
-  // The list keeps the collection's order for now.
+  std::fill(FSortOrder.begin(), FSortOrder.end(), 1);
+  SortOnColumn(scFile);
+}
+
+void TfrmMain::lstMainColumnClick(int column) {
+  if (column < 0 || std::size_t(column) >= FSortOrder.size()) return;
+  SortOnColumn(column);
+}
+
+void TfrmMain::SortOnColumn(int column) {
+  const std::int32_t direction = FSortOrder[std::size_t(column)];
+  FRows->Sort(column, direction, [this, column](int rowA, int rowB) { return lstMainCompare(rowA, rowB, column); });
+  FSortOrder[std::size_t(column)] = -direction;
+  // The indicator shows the order just applied. A click on the header has
+  // already moved it by the header's own rule, which this replaces.
+  ui->lstMain->header()->setSortIndicator(column, direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+int TfrmMain::lstMainCompare(int rowA, int rowB, int column) const {
+  if (column < 0 || std::size_t(column) >= FSortOrder.size()) return 0;
+  const TVordaSave* a = FRows->SaveOfItem(rowA);
+  const TVordaSave* b = FRows->SaveOfItem(rowB);
+  int result = 0;
+  if (a && b) {
+    result = CompareSaves(*a, *b, column);
+  } else {
+    // A row without its record can only be ordered by what it shows.
+    const std::size_t c = std::size_t(column);
+    result = platform::CompareTexts(FRows->TextsOfItem(rowA)[c].toStdU16String(),
+                                    FRows->TextsOfItem(rowB)[c].toStdU16String());
+  }
+  return result * FSortOrder[std::size_t(column)];
 }
 
 void TfrmMain::SelectRow(int row) {

@@ -6,9 +6,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "mainwindow/FileManager.h"
+#include "mainwindow/FolderPicker.h"
 #include "mainwindow/SaveListModel.h"
 #include "savedata/VordaSaves.h"
 
@@ -32,9 +35,11 @@ class TfrmMain final : public QWidget {
   // The folder listed, as given (a relative folder stays relative).
   const QString& Path() const { return FPath; }
 
-  // Test hooks: the composition of row texts, and the file-manager request.
+  // Test hooks: the composition of row texts, the file-manager request and
+  // the folder dialog.
   void SetRowTexts(TSaveRowTextsFunction rowTexts) { FRowTexts = std::move(rowTexts); }
   void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
+  void SetFolderDialog(TFolderDialog dialog) { FFolderDialog = std::move(dialog); }
 
   // The load cycle. sender is the Path button when the user pressed it, and
   // null when the program reloads on its own (start-up, F5).
@@ -44,6 +49,11 @@ class TfrmMain final : public QWidget {
   void lstMainClick();
   // Shows the selected save in the file manager.
   void lstMainDblClick();
+  // Sorts the list on column, the other way round from the last sort on it.
+  void lstMainColumnClick(int column);
+  // The order of rows rowA and rowB on column in the sort under way: below 0
+  // when rowA goes first, above 0 when it goes after rowB, 0 when equal.
+  int lstMainCompare(int rowA, int rowB, int column) const;
 
  protected:
   void customEvent(QEvent* event) override;
@@ -60,6 +70,7 @@ class TfrmMain final : public QWidget {
   void CompleteLoad();
   // The order every load cycle that leaves rows ends with.
   void DefaultSort();
+  void SortOnColumn(int column);
   void SelectRow(int row);
   const TVordaSave* SelectedSave() const;
   void PressDefaultButton();
@@ -70,7 +81,10 @@ class TfrmMain final : public QWidget {
   std::unique_ptr<Ui::TfrmMain> ui;
   std::unique_ptr<TVordaSaves> FSaves;
   QString FPath;
+  // Per column the direction of its next sort: +1 ascending, -1 descending.
+  std::vector<std::int32_t> FSortOrder;
   TSaveListModel* FRows = nullptr;  // owned by the window
   TSaveRowTextsFunction FRowTexts = SaveRowTexts;
   TFileManagerOpener FOpenFileManager = filemanager::ShowInFileManager;
+  TFolderDialog FFolderDialog = AskForFolder;
 };

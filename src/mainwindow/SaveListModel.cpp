@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <numeric>
+
 #include "platform/codepage.h"
 #include "platform/native.h"
+#include "savedata/SaveOrder.h"
 #include "text/TimeTexts.h"
 
 namespace {
@@ -15,6 +19,8 @@ constexpr const char* kTitles[scColumnCount] = {
     QT_TRANSLATE_NOOP("TfrmMain", "Chapter"),  QT_TRANSLATE_NOOP("TfrmMain", "PlayTime"),
     QT_TRANSLATE_NOOP("TfrmMain", "DateTime"), QT_TRANSLATE_NOOP("TfrmMain", "World"),
 };
+
+const TSaveRowTexts kNoTexts{};
 
 }  // namespace
 
@@ -44,6 +50,55 @@ void TSaveListModel::SetRows(std::vector<TSaveRow> rows) {
 const TVordaSave* TSaveListModel::SaveOfItem(int row) const {
   if (row < 0 || std::size_t(row) >= rows_.size()) return nullptr;
   return rows_[std::size_t(row)].Save;
+}
+
+const TSaveRowTexts& TSaveListModel::TextsOfItem(int row) const {
+  if (row < 0 || std::size_t(row) >= rows_.size()) return kNoTexts;
+  return rows_[std::size_t(row)].Texts;
+}
+
+void TSaveListModel::Sort(int column, std::int32_t direction, const TRowComparison& compare) {
+  if (column < 0 || column >= scColumnCount) return;
+  std::vector<const TVordaSave*> saves;
+  saves.reserve(rows_.size());
+  for (const TSaveRow& row : rows_) saves.push_back(row.Save);
+
+  std::vector<std::size_t> order;
+  if (std::find(saves.begin(), saves.end(), nullptr) == saves.end()) {
+    order = SortedSaveOrder(saves, column, direction);
+  } else {
+    order.resize(rows_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&compare](std::size_t a, std::size_t b) { return compare(int(a), int(b)) < 0; });
+  }
+  Reorder(order);
+}
+
+void TSaveListModel::Reorder(const std::vector<std::size_t>& order) {
+  bool moves = false;
+  for (std::size_t i = 0; i < order.size() && !moves; ++i) moves = order[i] != i;
+  if (!moves) return;
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newRowOf(order.size());
+  std::vector<TSaveRow> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    newRowOf[order[i]] = int(i);
+    sorted.push_back(std::move(rows_[order[i]]));
+  }
+  rows_ = std::move(sorted);
+  // Selection and current row follow their rows to the new places.
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& index : from) {
+    const bool valid = index.isValid() && std::size_t(index.row()) < newRowOf.size();
+    to.append(valid ? createIndex(newRowOf[std::size_t(index.row())], index.column()) : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int TSaveListModel::rowCount(const QModelIndex& parent) const {

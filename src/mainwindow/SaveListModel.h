@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,10 @@ using TSaveRowTextsFunction = std::function<TSaveRowTexts(const TVordaSave&)>;
 // The texts a record shows in the list: file name, name, chapter, play time,
 // date and time, world.
 TSaveRowTexts SaveRowTexts(const TVordaSave& save);
+
+// The order of two rows given by their numbers: below 0 when the first goes
+// first, above 0 when it goes after the second, 0 when they are equal.
+using TRowComparison = std::function<int(int rowA, int rowB)>;
 
 // One list row. The row points at its record without owning it: the
 // collection does, and the rows must go before the collection reloads.
@@ -41,8 +46,18 @@ class TSaveListModel final : public QAbstractTableModel {
   // Replaces all rows at once, so that views lay out the list a single time.
   void SetRows(std::vector<TSaveRow> rows);
 
+  // Puts the rows in order on column, ascending when direction is positive
+  // and descending otherwise; rows that compare equal keep their order.
+  // Rows that all carry records are ordered as CompareSaves orders them (each
+  // text's collation key made once); compare, which must give the same order
+  // with the direction applied, decides when some row has no record. Views
+  // keep their selection and current row on the same records.
+  void Sort(int column, std::int32_t direction, const TRowComparison& compare);
+
   // The record behind a row, or null for a row that does not exist.
   const TVordaSave* SaveOfItem(int row) const;
+  // The texts a row shows, or empty texts for a row that does not exist.
+  const TSaveRowTexts& TextsOfItem(int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,6 +67,9 @@ class TSaveListModel final : public QAbstractTableModel {
 
  private:
   bool IsRowIndex(const QModelIndex& index) const;
+  // Moves the rows into order, where order lists the old row numbers in
+  // their new order.
+  void Reorder(const std::vector<std::size_t>& order);
 
   std::vector<TSaveRow> rows_;
 };
