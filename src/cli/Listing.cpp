@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace cli {
 
 namespace {
 
-constexpr std::size_t kColumns = 6;
+constexpr std::size_t kColumns = kColumnTitles.size();
 
 std::u16string Digits(std::uint64_t value) {
   std::u16string out;
@@ -46,12 +47,26 @@ std::size_t DisplayWidth(const std::u16string& s) {
   return width;
 }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 }  // namespace
 
-nlohmann::json RecordsToJson(const TVordaSaves& saves) {
+int ColumnOfTitle(std::string_view title) {
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    const std::string_view candidate = kColumnTitles[c];
+    if (candidate.size() != title.size()) continue;
+    if (std::equal(candidate.begin(), candidate.end(), title.begin(),
+                   [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
+      return int(c);
+  }
+  return -1;
+}
+
+nlohmann::json RecordsToJson(std::span<const TVordaSave* const> saves) {
   auto list = nlohmann::json::array();
-  for (std::int32_t i = 0; i < saves.Count(); ++i) {
-    const TVordaSave& save = saves.Items(i);
+  for (const TVordaSave* entry : saves) {
+    if (!entry) continue;
+    const TVordaSave& save = *entry;
     nlohmann::json screenshot = nullptr;
     if (save.Screenshot) {
       const platform::TBitmap& bitmap = *save.Screenshot;
@@ -74,13 +89,14 @@ nlohmann::json RecordsToJson(const TVordaSaves& saves) {
   return list;
 }
 
-std::string RecordsToTable(const TVordaSaves& saves) {
+std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
   std::vector<std::array<std::u16string, kColumns>> rows;
-  rows.push_back({u"File", u"Name", u"Chapter", u"PlayTime", u"DateTime", u"World"});
-  for (std::int32_t i = 0; i < saves.Count(); ++i) {
-    const TVordaSave& save = saves.Items(i);
-    rows.push_back(RowTexts(save));
-  }
+  std::array<std::u16string, kColumns> titles;
+  for (std::size_t c = 0; c < kColumns; ++c)
+    titles[c] = std::u16string(kColumnTitles[c].begin(), kColumnTitles[c].end());
+  rows.push_back(titles);
+  for (const TVordaSave* save : saves)
+    if (save) rows.push_back(RowTexts(*save));
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : rows)
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));

@@ -1,17 +1,30 @@
 // The command-line lister's output: a table or JSON of a folder's records.
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
 
 namespace cli {
 
-// One object per record, in collection order.
-nlohmann::json RecordsToJson(const TVordaSaves& saves);
+// The titles of the window's columns, in its order (the column numbers of
+// CompareSaves).
+inline constexpr std::array<std::string_view, kSaveColumnCount> kColumnTitles = {"File",     "Name",     "Chapter",
+                                                                  "PlayTime", "DateTime", "World"};
 
-// An aligned text table with a header line, one line per record.
-std::string RecordsToTable(const TVordaSaves& saves);
+// The column whose title is title, ignoring letter case; -1 for none.
+int ColumnOfTitle(std::string_view title);
+
+// One object per record, in the order given; null entries are skipped.
+nlohmann::json RecordsToJson(std::span<const TVordaSave* const> saves);
+
+// An aligned text table with a header line, one line per record in the order
+// given; null entries are skipped.
+std::string RecordsToTable(std::span<const TVordaSave* const> saves);
 
 }  // namespace cli

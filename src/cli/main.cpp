@@ -5,10 +5,13 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/Listing.h"
 #include "platform/files.h"
 #include "qttext/QtTexts.h"
+#include "savedata/DefaultSavePath.h"
+#include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
 
 namespace {
@@ -17,12 +20,21 @@ constexpr const char* kVersion = "0.0.0.4";
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "Usage: pellomar-cli [--json] [FOLDER]\n"
-      "Lists the Vorda save games in FOLDER (default: the current directory).\n"
+      "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [FOLDER]\n"
+      "       pellomar-cli --default-folder\n"
+      "Lists the Vorda save games in FOLDER. Without FOLDER, lists the game's save\n"
+      "folder (Vorda/SaveGames, else VordaDemo/SaveGames, under the Saved Games or\n"
+      "documents folders; on Linux those of the Wine and Proton prefixes) when\n"
+      "there is one, else the current directory.\n"
       "\n"
-      "  --json      print one JSON array, one object per save\n"
-      "  --help      show this help and exit\n"
-      "  --version   show the version and exit\n",
+      "  --json            print one JSON array, one object per save\n"
+      "  --sort COLUMN     order the saves by COLUMN: File, Name, Chapter, PlayTime,\n"
+      "                    DateTime or World (any letter case); default: File\n"
+      "  --descending      order the saves the other way round\n"
+      "  --default-folder  print the game's save folder and exit; exit status 1\n"
+      "                    when there is none\n"
+      "  --help            show this help and exit\n"
+      "  --version         show the version and exit\n",
       to);
 }
 
@@ -41,6 +53,9 @@ int main(int argc, char** argv) {
   qttext::InstallTranslations(app);
 
   bool json = false;
+  bool printDefaultFolder = false;
+  int sortColumn = 0;
+  bool descending = false;
   bool haveFolder = false;
   bool optionsEnded = false;
   platform::NativeString folder;
@@ -50,6 +65,24 @@ int main(int argc, char** argv) {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "--json") {
       json = true;
+    } else if (!optionsEnded && (arg == "--sort" || arg.rfind("--sort=", 0) == 0)) {
+      std::string title;
+      if (arg == "--sort") {
+        if (i + 1 >= argc) {
+          PrintUsage(stderr);
+          return Fail("--sort needs a column");
+        }
+        title = argv[++i];
+      } else {
+        title = arg.substr(std::strlen("--sort="));
+      }
+      sortColumn = cli::ColumnOfTitle(title);
+      if (sortColumn < 0)
+        return Fail("unknown column: " + title + " (File, Name, Chapter, PlayTime, DateTime or World)");
+    } else if (!optionsEnded && arg == "--descending") {
+      descending = true;
+    } else if (!optionsEnded && arg == "--default-folder") {
+      printDefaultFolder = true;
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       PrintUsage(stdout);
       return 0;
@@ -67,16 +100,34 @@ int main(int argc, char** argv) {
       haveFolder = true;
     }
   }
-  if (!haveFolder) folder = platform::CurrentDirectory();
+  if (printDefaultFolder) {
+    platform::NativeString found;
+    if (!FindDefaultSavePath(found)) {
+      std::fputs("pellomar-cli: no save folder of the game found\n", stderr);
+      return 1;
+    }
+    // The name's own bytes, so that a script can use it as it stands.
+    std::cout << found << '\n';
+    return std::cout.good() ? 0 : 1;
+  }
+  if (!haveFolder && !FindDefaultSavePath(folder)) folder = platform::CurrentDirectory();
   if (!platform::IsExistingDirectory(folder)) return Fail("not a folder: " + folder);
 
   TVordaSaves saves;
   saves.LoadFromDirectory(platform::WithTrailingDelimiter(folder));
+  // The order the window shows after a load, or after clicks on a header.
+  std::vector<const TVordaSave*> records;
+  records.reserve(std::size_t(saves.Count()));
+  for (std::int32_t i = 0; i < saves.Count(); ++i) records.push_back(&saves.Items(i));
+  std::vector<const TVordaSave*> ordered;
+  ordered.reserve(records.size());
+  for (const std::size_t i : SortedSaveOrder(records, sortColumn, descending ? -1 : 1))
+    ordered.push_back(records[i]);
   try {
     if (json)
-      std::cout << cli::RecordsToJson(saves).dump(2) << '\n';
+      std::cout << cli::RecordsToJson(ordered).dump(2) << '\n';
     else
-      std::cout << cli::RecordsToTable(saves);
+      std::cout << cli::RecordsToTable(ordered);
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());

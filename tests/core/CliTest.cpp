@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "../support/RunProgram.h"
 #include "../support/TempDir.h"
@@ -13,8 +16,29 @@ namespace {
 
 const std::vector<std::string> kFixedLocale = {"LC_ALL=C", "TZ=UTC", "LANGUAGE=", "LANG=C"};
 
+// Runs the lister with home as $HOME and none of the variables that would
+// point the save-folder search elsewhere, so that the user's own game never
+// counts.
+ProgramResult CliIn(const std::filesystem::path& home, const std::vector<std::string>& args,
+                    const std::string& cwd = {}) {
+  std::vector<std::string> env = kFixedLocale;
+  env.insert(env.end(), {"HOME=" + home.string(), "WINEPREFIX=", "XDG_CONFIG_HOME="});
+  return RunProgram(PELLOMAR_CLI_PATH, args, env, cwd);
+}
+
 ProgramResult Cli(const std::vector<std::string>& args, const std::string& cwd = {}) {
   return RunProgram(PELLOMAR_CLI_PATH, args, kFixedLocale, cwd);
+}
+
+// Where the game keeps its saves in a Proton prefix of the default Steam
+// library, below a home folder.
+const char* const kProtonSaves =
+    ".local/share/Steam/steamapps/compatdata/2301/pfx/drive_c/users/steamuser/Saved Games/Vorda/SaveGames";
+
+std::vector<std::string> FilesOf(const std::string& jsonText) {
+  std::vector<std::string> files;
+  for (const auto& entry : nlohmann::json::parse(jsonText)) files.push_back(entry.at("file"));
+  return files;
 }
 
 const nlohmann::json* Entry(const nlohmann::json& list, const std::string& file) {
@@ -65,12 +89,97 @@ TEST(Cli, JsonListsEveryRecordWithExactlyItsKeys) {
 }
 
 TEST(Cli, EmptyFolderGivesAnEmptyArrayAndTheCurrentDirectoryIsTheDefault) {
-  TempDir dir;
+  TempDir dir, home;
   EXPECT_EQ(nlohmann::json::parse(Cli({"--json", dir.Path().string()}).Out), nlohmann::json::array());
   savewriter::WriteFile(dir.Path() / "here.save", savewriter::BuildSave(savewriter::SampleSave(0, 2, 2)));
-  const ProgramResult run = Cli({"--json"}, dir.Path().string());
+  const ProgramResult run = CliIn(home.Path(), {"--json"}, dir.Path().string());
   ASSERT_EQ(run.Status, 0) << run.Err;
-  ASSERT_EQ(nlohmann::json::parse(run.Out).size(), 1u);
+  EXPECT_EQ(FilesOf(run.Out), std::vector<std::string>{"here.save"});
+}
+
+TEST(Cli, WithoutFolderListsTheGameSavesOfAProtonPrefix) {
+  TempDir home, current;
+  const std::filesystem::path saves = home.Path() / kProtonSaves;
+  std::filesystem::create_directories(saves);
+  savewriter::WriteFile(saves / "proton.save", savewriter::BuildSave(savewriter::SampleSave(0, 2, 2)));
+  savewriter::WriteFile(current.Path() / "here.save", savewriter::BuildSave(savewriter::SampleSave(1, 2, 2)));
+
+  const ProgramResult run = CliIn(home.Path(), {"--json"}, current.Path().string());
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(FilesOf(run.Out), std::vector<std::string>{"proton.save"});
+  // A folder given still wins.
+  const ProgramResult given = CliIn(home.Path(), {"--json", current.Path().string()});
+  EXPECT_EQ(FilesOf(given.Out), std::vector<std::string>{"here.save"});
+
+  // The folder found, for scripts; none found is status 1 with nothing on
+  // standard output.
+  const ProgramResult found = CliIn(home.Path(), {"--default-folder"});
+  EXPECT_EQ(found.Status, 0) << found.Err;
+  EXPECT_EQ(found.Out, saves.string() + "\n");
+  const ProgramResult none = CliIn(current.Path(), {"--default-folder"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Out, "");
+  EXPECT_NE(none.Err.find("no save folder"), std::string::npos) << none.Err;
+}
+
+TEST(Cli, ListsInTheWindowsOrder) {
+  // Three saves whose columns put them in different orders. The time stamps
+  // are minutes apart, two of them with low halves 2^31 + 2^28 apart, the
+  // third just past the next high half.
+  TempDir dir;
+  const std::uint64_t high = std::uint64_t{31241156} << 32;
+  const struct {
+    const char* File;
+    const char16_t* Name;
+    std::uint32_t Chapter;
+    std::uint64_t PlayTime, DateTime;
+    const char* World;
+  } saves[] = {
+      {"a.save", u"charlie", 10, 3600, high | 0x10000000u, "Vorda"},
+      {"B.save", u"Alpha", 2, 3 * 86400, (high + (std::uint64_t{1} << 32)) | 0x10u, "ombria"},
+      {"c.save", u"delta", 9, 59, high | 0xA0000000u, "Kest"},
+  };
+  for (const auto& save : saves) {
+    savewriter::SaveContent content = savewriter::SampleSave(0, 2, 2);
+    content.Name = save.Name;
+    content.Chapter = save.Chapter;
+    content.PlayTime = save.PlayTime;
+    content.DateTime = save.DateTime;
+    content.World = save.World;
+    savewriter::WriteFile(dir.Path() / save.File, savewriter::BuildSave(content));
+  }
+  const struct {
+    std::vector<std::string> Options;
+    std::vector<std::string> Files;
+  } cases[] = {
+      {{}, {"a.save", "B.save", "c.save"}},  // file names ignoring case, as after a load
+      {{"--descending"}, {"c.save", "B.save", "a.save"}},
+      {{"--sort", "File"}, {"a.save", "B.save", "c.save"}},
+      {{"--sort", "name"}, {"B.save", "a.save", "c.save"}},
+      {{"--sort", "CHAPTER"}, {"B.save", "c.save", "a.save"}},  // 2, 9, 10
+      {{"--sort", "Chapter", "--descending"}, {"a.save", "c.save", "B.save"}},
+      {{"--sort", "PlayTime"}, {"c.save", "a.save", "B.save"}},
+      {{"--sort", "DateTime"}, {"a.save", "c.save", "B.save"}},
+      {{"--descending", "--sort=datetime"}, {"B.save", "c.save", "a.save"}},
+      {{"--sort", "World"}, {"c.save", "B.save", "a.save"}},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto& option : c.Options) trace += option + " ";
+    SCOPED_TRACE(trace);
+    std::vector<std::string> args = c.Options;
+    args.insert(args.end(), {"--json", dir.Path().string()});
+    const ProgramResult run = Cli(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(FilesOf(run.Out), c.Files);
+  }
+  // The table lists in the same order.
+  const ProgramResult table = Cli({"--sort", "chapter", dir.Path().string()});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  const std::size_t b = table.Out.find("\nB.save"), c = table.Out.find("\nc.save"), a = table.Out.find("\na.save");
+  ASSERT_NE(a, std::string::npos);
+  EXPECT_LT(b, c);
+  EXPECT_LT(c, a);
 }
 
 TEST(Cli, TableHasAHeaderAndAlignedColumns) {
@@ -105,6 +214,9 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
       {{(dir.Path() / "file").string()}, 2, "pellomar-cli: not a folder: " + (dir.Path() / "file").string() + "\n"},
       {{"--frobnicate"}, 2, "pellomar-cli: unknown option: --frobnicate"},
       {{dir.Path().string(), dir.Path().string()}, 2, "more than one folder"},
+      {{"--sort", "Size", dir.Path().string()}, 2, "pellomar-cli: unknown column: Size"},
+      {{"--sort=", dir.Path().string()}, 2, "pellomar-cli: unknown column: "},
+      {{"--sort"}, 2, "pellomar-cli: --sort needs a column"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);
@@ -118,7 +230,8 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
   EXPECT_NE(version.Out.find("0.0.0.4"), std::string::npos);
   const ProgramResult help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("--json"), std::string::npos);
+  for (const char* option : {"--json", "--sort COLUMN", "--descending", "--default-folder", "PlayTime"})
+    EXPECT_NE(help.Out.find(option), std::string::npos) << option;
 }
 
 }  // namespace
