@@ -1,0 +1,333 @@
+// pellomar-bench-window [--rounds N] [--count N] [FOLDER]
+//
+// The main window on a large folder. Prints, as medians of N rounds:
+// - load to rows: a whole load cycle (the one the window runs at start-up and
+//   on F5), from its start until the rows are in the model and the list has
+//   been laid out and painted; beside it LoadFromDirectory and the making of
+//   the rows' texts, each timed alone on the same folder;
+// - per column and direction, a header click through lstMainColumnClick,
+//   until the list has been laid out and painted again;
+// - the peak memory of the window, through its reloads and sorts.
+// Without FOLDER it uses a folder of COUNT generated saves (10,000 by default,
+// 64 x 36 screenshots, varied names, worlds, chapters and times), written
+// once and kept under the build folder for later runs; the folder's name
+// carries a version, to be raised whenever the saves written change. It runs
+// on the offscreen platform unless QT_QPA_PLATFORM says otherwise, and prints
+// figures only.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "SaveWriter.h"
+#include "mainwindow/MainForm.h"
+#include "savedata/VordaSaves.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int32_t kShotWidth = 64;
+constexpr std::int32_t kShotHeight = 36;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::string CpuModel() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(info, line))
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown CPU";
+}
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A save as a player's folder has them: SampleSave's screenshot and progress,
+// but names, worlds, chapters, play times and time stamps drawn at random, so
+// that no column comes in order and few rows compare equal.
+savewriter::SaveContent VariedSave(std::uint32_t index) {
+  static const char16_t* const kWords[] = {u"Harbour", u"bridge",  u"Ashen",  u"Тёмный", u"лес",   u"road",
+                                           u"Quiet",   u"village", u"Ärger",  u"Moor",   u"Brücke", u"tower",
+                                           u"été",     u"Nebel",   u"Zinne",  u"wald",   u"storm", u"Grube"};
+  static const char* const kWorlds[] = {"Vorda", "Norrhall", "Kest", "Ombria", "\xC4lvhem", "S\xFC" "dwall",
+                                        "Thal",  "Ostgrund", "kest", "Marr"};
+  std::mt19937 random(index * 2654435761u + 1);
+  savewriter::SaveContent save = savewriter::SampleSave(index, kShotWidth, kShotHeight);
+  save.Name.clear();
+  for (int word = 0; word < 3; ++word) {
+    if (word) save.Name += u' ';
+    save.Name += kWords[random() % std::size(kWords)];
+  }
+  save.Name += u' ';
+  save.Name += char16_t(u'0' + random() % 10);
+  save.World = kWorlds[random() % std::size(kWorlds)];
+  save.Chapter = 1 + std::uint32_t(random() % 40);
+  save.PlayTime = random() % 4000000;
+  save.DateTime = 134179745660000000ull + (std::uint64_t(random()) << 18);
+  return save;
+}
+
+// File names in another order than the contents: save i holds VariedSave of
+// a permuted index.
+void WriteFolder(const fs::path& dir, std::uint32_t count) {
+  fs::create_directories(dir);
+  std::vector<std::uint32_t> content(count);
+  std::iota(content.begin(), content.end(), 0u);
+  std::shuffle(content.begin(), content.end(), std::mt19937(11));
+  std::atomic<std::uint32_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    try {
+      for (std::uint32_t i = next++; i < count; i = next++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "save_%05u.save", unsigned(i));
+        savewriter::WriteFile(dir / name, savewriter::BuildSave(VariedSave(content[i])));
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = count;
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (auto& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The generated folder, written in a child process (so that its memory never
+// counts in this process's peak) unless an earlier run left it complete.
+fs::path CachedFolder(std::uint32_t count) {
+  const fs::path dir = fs::path(PELLOMAR_BENCH_CACHE) /
+                       ("window-v1-" + std::to_string(count) + "-" + std::to_string(kShotWidth) + "x" +
+                        std::to_string(kShotHeight));
+  const fs::path stamp = dir / "complete";
+  if (fs::exists(stamp)) return dir;
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  std::printf("Writing %u saves into %s ...\n", count, dir.c_str());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start the writer of the saves");
+  if (child == 0) {
+    int code = 0;
+    try {
+      WriteFolder(dir, count);
+      std::ofstream(stamp) << count << "\n";
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      code = 1;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("cannot write the saves into " + dir.string());
+  return dir;
+}
+
+// Counts the paints of a widget, so that a measurement can end when the list
+// has been painted after its change.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int Paints() const { return paints_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints_;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int paints_ = 0;
+};
+
+// Runs the event loop until the list has been painted since paints, which
+// lays it out first: the delayed layout that a model reset or a new order
+// leaves for the event loop runs at the latest when the list paints.
+bool WaitForPaint(QTreeView* list, const PaintCounter& counter, int paints) {
+  list->viewport()->update();
+  QElapsedTimer limit;
+  limit.start();
+  while (counter.Paints() == paints) {
+    if (limit.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return true;
+}
+
+// LoadFromDirectory into a new collection, then the making of every row's
+// texts as the load cycle makes them; gives both times.
+std::pair<double, double> CoreLoadMilliseconds(const std::string& dir) {
+  auto saves = std::make_unique<TVordaSaves>();
+  const auto start = Clock::now();
+  saves->LoadFromDirectory(dir);
+  const auto loaded = Clock::now();
+  std::vector<TSaveRowTexts> texts;
+  texts.reserve(std::size_t(saves->Count()));
+  for (std::int32_t i = 0; i < saves->Count(); ++i) texts.push_back(SaveRowTexts(saves->Items(i)));
+  return {Ms(start, loaded), Ms(loaded, Clock::now())};  // all is destroyed after the clock stopped
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 9;
+  std::uint32_t count = 10000;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--count" && i + 1 < argc) {
+      count = std::uint32_t(std::max(1, std::atoi(argv[++i])));
+    } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
+      folder = arg;
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N] [--count N] [FOLDER]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  try {
+    if (folder.empty()) folder = CachedFolder(count).string();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    return 1;
+  }
+  if (folder.back() != '/') folder += '/';
+
+  QApplication app(argc, argv);
+  std::printf("\nThe window on %s\n", folder.c_str());
+  std::printf("  machine: %u processors, %s; Qt %s, platform %s\n", std::thread::hardware_concurrency(),
+              CpuModel().c_str(), qVersion(), qPrintable(QApplication::platformName()));
+  const long peakBefore = PeakKiB();
+
+  TfrmMain form({QStringLiteral("pellomar"), QString::fromStdString(folder)});
+  auto* list = form.findChild<QTreeView*>(QStringLiteral("lstMain"));
+  if (!list) {
+    std::fprintf(stderr, "%s: the window has no list\n", argv[0]);
+    return 1;
+  }
+  const PaintCounter counter(list->viewport());
+  QAbstractItemModel* model = list->model();
+
+  // The first load: the one the window posts to itself at its creation.
+  auto start = Clock::now();
+  form.show();
+  if (!WaitForPaint(list, counter, 0) || model->rowCount() == 0) {
+    std::fprintf(stderr, "%s: no rows after the first load\n", argv[0]);
+    return 1;
+  }
+  const double firstLoad = Ms(start, Clock::now());
+  const int rows = model->rowCount();
+
+  // Load cycles, as F5 runs them.
+  std::vector<double> cycles, inCycle;
+  for (int r = 0; r < rounds; ++r) {
+    const int paints = counter.Paints();
+    start = Clock::now();
+    form.OnWmDoLoad();
+    const auto loaded = Clock::now();
+    if (!WaitForPaint(list, counter, paints)) return 1;
+    cycles.push_back(Ms(start, Clock::now()));
+    inCycle.push_back(Ms(start, loaded));
+  }
+
+  // Header clicks: each column twice per round, which sorts it both ways
+  // (the header's indicator tells which way a click went). Each round starts
+  // from the state a load leaves; that reload is not timed.
+  QHeaderView* header = list->header();
+  const std::size_t columns = std::size_t(model->columnCount());
+  std::vector<std::vector<double>> up(columns), down(columns), upClick(columns), downClick(columns);
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t column = 0; column < columns; ++column) {
+      for (int click = 0; click < 2; ++click) {
+        const int paints = counter.Paints();
+        start = Clock::now();
+        form.lstMainColumnClick(int(column));
+        const auto sorted = Clock::now();
+        if (!WaitForPaint(list, counter, paints)) return 1;
+        const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+        (ascending ? up : down)[column].push_back(Ms(start, Clock::now()));
+        (ascending ? upClick : downClick)[column].push_back(Ms(start, sorted));
+      }
+    }
+    form.OnWmDoLoad();
+    if (!WaitForPaint(list, counter, counter.Paints())) return 1;
+  }
+  const long peakWindow = PeakKiB();
+
+  // The core's share of a load cycle, on the same folder; this holds a
+  // second set of records beside the window's, so it runs last.
+  std::vector<double> core, texts;
+  for (int r = 0; r < rounds; ++r) {
+    const auto [load, rowTexts] = CoreLoadMilliseconds(folder);
+    core.push_back(load);
+    texts.push_back(rowTexts);
+  }
+
+  std::printf("  %d rows, medians of %d rounds\n", rows, rounds);
+  std::printf("  %-44s %8.1f ms\n", "first load, from showing the window", firstLoad);
+  std::printf("  %-44s %8.1f ms (min %.1f)\n", "load to rows (cycle, laid out, painted)", Median(cycles),
+              *std::min_element(cycles.begin(), cycles.end()));
+  std::printf("  %-44s %8.1f ms\n", "  of which the load cycle itself", Median(inCycle));
+  std::printf("  %-44s %8.1f ms\n", "its parts timed alone: LoadFromDirectory", Median(core));
+  std::printf("  %-44s %8.1f ms\n", "                       the rows' texts", Median(texts));
+  std::printf("  sort by a header click, until laid out and painted (of which in the click):\n");
+  std::printf("    %-10s %22s %22s\n", "column", "ascending", "descending");
+  double worst = 0;
+  for (std::size_t column = 0; column < columns; ++column) {
+    const double a = Median(up[column]), d = Median(down[column]);
+    worst = std::max({worst, a, d});
+    std::printf("    %-10s %8.2f ms (%6.2f ms) %8.2f ms (%6.2f ms)\n",
+                qPrintable(model->headerData(int(column), Qt::Horizontal).toString()), a,
+                Median(upClick[column]), d, Median(downClick[column]));
+  }
+  std::printf("  slowest column: %.2f ms\n", worst);
+  std::printf("  peak RSS of the window with its records: %.1f MiB (%.1f MiB before the window)\n",
+              double(peakWindow) / 1024, double(peakBefore) / 1024);
+  return 0;
+}
