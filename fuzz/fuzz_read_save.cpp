@@ -94,22 +94,6 @@ bool Same(const Reading& a, const Reading& b) {
          a.Record.Chapter == b.Record.Chapter;
 }
 
-class MemorySource final : public platform::ByteSource {
- public:
-  MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::int64_t Read(void* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, size_ - offset_);
-    if (n) std::memcpy(buffer, data_ + offset_, n);
-    offset_ += n;
-    return std::int64_t(n);
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t offset_ = 0;
-};
-
 // Reads a whole save file with a new reader, then its body with the shared
 // one, and requires both to agree.
 Reading ReadFile(savedata::SaveReader& shared, const std::uint8_t* data, std::size_t size) {
@@ -122,7 +106,7 @@ Reading ReadFile(savedata::SaveReader& shared, const std::uint8_t* data, std::si
         std::uint32_t(data[16]) | std::uint32_t(data[17]) << 8 | std::uint32_t(data[18]) << 16 |
             std::uint32_t(data[19]) << 24,
         size);
-    MemorySource body(data + offset, size - offset);
+    platform::MemorySource body(data + offset, size - offset);
     Reading reused;
     reused.Complete = shared.ReadBody(body, reused.Record);
     Require(Same(fresh, reused));

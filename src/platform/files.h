@@ -37,6 +37,18 @@ class ByteSource {
   virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
 };
 
+// Bytes already in memory, read from the start; the memory must outlive it.
+class MemorySource final : public ByteSource {
+ public:
+  MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::int64_t Read(void* buffer, std::size_t size) override;
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t offset_ = 0;
+};
+
 // A file opened for reading only. Opening never blocks and never creates,
 // truncates or locks anything: it succeeds only for a regular file that no
 // other process is known to hold open for writing.

@@ -17,10 +17,26 @@ namespace {
 // thousand. Smaller memory comes from the heap.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// AddressSanitizer watches heap memory only: its builds keep every bitmap on
+// the heap, so that a write past a large bitmap is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapLargeBitmaps = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeBitmaps = false;
+#else
+constexpr bool kMapLargeBitmaps = true;
+#endif
+#else
+constexpr bool kMapLargeBitmaps = true;
+#endif
+
+bool IsMapped(std::size_t size) { return kMapLargeBitmaps && size >= kHugePage; }
+
 // Zero-filled memory that touches no page until it is written, as a fresh
 // DIB section is.
 std::uint8_t* AllocatePixels(std::size_t size) {
-  if (size < kHugePage) return static_cast<std::uint8_t*>(std::calloc(size, 1));
+  if (!IsMapped(size)) return static_cast<std::uint8_t*>(std::calloc(size, 1));
   // Mapped one huge page longer, then cut to start on a huge-page boundary,
   // where the kernel can place huge pages.
   const std::size_t pageSize = std::size_t(sysconf(_SC_PAGESIZE));
@@ -40,7 +56,7 @@ std::uint8_t* AllocatePixels(std::size_t size) {
 }
 
 void FreePixels(std::uint8_t* pixels, std::size_t size) {
-  if (size < kHugePage)
+  if (!IsMapped(size))
     std::free(pixels);
   else
     munmap(pixels, size);

@@ -29,13 +29,22 @@ bool ReadBlockSize(InflateReader& body, std::uint32_t& size) {
   return size > 0 && size <= kMaxBlockSize;
 }
 
+// Whether a bitmap of width x |height| pixels of 4 bytes fits in budget.
+// Sizes a bitmap cannot have at all are left to its own refusal.
+bool BitmapSizeFits(std::int32_t width, std::int32_t height, std::uint64_t budget) {
+  if (width <= 0 || height == 0) return true;
+  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
+  return std::uint64_t(width) * rows * 4 <= budget;
+}
+
 // Reads the screenshot block into the record. Gives false on a failure.
 //
 // A block is taken as a whole: its fields count only once all of its bytes
 // have arrived, so a block cut short leaves no screenshot at all. The pixels
 // are inflated straight into the bitmap, which is kept aside until then; the
 // bytes the bitmap does not take are inflated and dropped.
-bool ReadScreenshot(InflateReader& body, TVordaSave& record) {
+// budget is the screenshot memory still free for this reader's records.
+bool ReadScreenshot(InflateReader& body, TVordaSave& record, std::uint64_t& budget) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -48,7 +57,9 @@ bool ReadScreenshot(InflateReader& body, TVordaSave& record) {
   // A positive stored height means top row first, which a DIB states with a
   // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
-  auto bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+  // A bitmap beyond the budget cannot be had, like one beyond memory.
+  auto bitmap = BitmapSizeFits(width, height, budget) ? platform::TBitmap::Create(width, -std::int64_t(height))
+                                                      : nullptr;
   std::size_t direct = 0;
   if (bitmap) {
     // Never more than the bitmap holds; a larger stated size is clipped.
@@ -57,6 +68,7 @@ bool ReadScreenshot(InflateReader& body, TVordaSave& record) {
   }
   if (!body.Skip(present - direct)) return false;
   if (!bitmap) return true;  // no screenshot, but no failure either
+  budget -= bitmap->Size();
   record.Screenshot = std::move(bitmap);
   return present >= pixelDataSize;
 }
@@ -71,7 +83,7 @@ bool ReadProgress(InflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(InflateReader& body, TVordaSave& record) {
+bool ReadFields(InflateReader& body, TVordaSave& record, std::uint64_t& screenshotBudget) {
   std::uint8_t lead[6];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -94,29 +106,13 @@ bool ReadFields(InflateReader& body, TVordaSave& record) {
     record.World = std::move(world);
   }
 
-  return ReadScreenshot(body, record) && ReadProgress(body, record);
+  return ReadScreenshot(body, record, screenshotBudget) && ReadProgress(body, record);
 }
-
-class MemorySource final : public platform::ByteSource {
- public:
-  MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::int64_t Read(void* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, size_ - offset_);
-    if (n) std::memcpy(buffer, data_ + offset_, n);
-    offset_ += n;
-    return std::int64_t(n);
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t offset_ = 0;
-};
 
 }  // namespace
 
 bool SaveReader::ReadBody(platform::ByteSource& source, TVordaSave& record) {
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record);
+  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, screenshotBudget_);
   inflater_.Finish();
   return complete;
 }
@@ -149,7 +145,7 @@ bool ReadSaveBody(platform::ByteSource& body, TVordaSave& record) {
 bool ReadSaveBytes(const std::uint8_t* data, std::size_t size, TVordaSave& record) {
   if (size < kFileHeaderSize) return false;
   const std::uint32_t offset = ReadU32(data + kDataOffsetAt);
-  MemorySource body(data + std::min<std::size_t>(offset, size), size - std::min<std::size_t>(offset, size));
+  platform::MemorySource body(data + std::min<std::size_t>(offset, size), size - std::min<std::size_t>(offset, size));
   return ReadSaveBody(body, record);
 }
 

@@ -334,3 +334,30 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveReading, ScreenshotsOfOneReaderShareAMemoryBudget) {
+  // 3 x 2 screenshots take 24 bytes each: a budget of 60 holds two of them.
+  // A block cut short holds no screenshot, so it spends nothing.
+  savedata::SaveReader reader(60);
+  const Bytes whole = WithBody(FullSave());
+  const Bytes cut = CutBody(kShotBlock + 60);
+  struct {
+    const Bytes* File;
+    bool Screenshot;
+    bool Complete;
+  } sequence[] = {{&whole, true, true}, {&cut, false, false}, {&whole, true, true}, {&whole, false, true}};
+  for (const auto& step : sequence) {
+    TVordaSave record("x.save");
+    platform::MemorySource body(step.File->data() + 28, step.File->size() - 28);
+    EXPECT_EQ(reader.ReadBody(body, record), step.Complete);
+    EXPECT_EQ(record.Screenshot != nullptr, step.Screenshot);
+    // Without a screenshot the rest of the save is read all the same.
+    if (step.Complete) {
+      EXPECT_EQ(record.Chapter, 7u);
+    }
+  }
+}
+
+}  // namespace
