@@ -29,12 +29,15 @@ bool ReadBlockSize(InflateReader& body, std::uint32_t& size) {
   return size > 0 && size <= kMaxBlockSize;
 }
 
-// Whether a bitmap of width x |height| pixels of 4 bytes fits in budget.
-// Sizes a bitmap cannot have at all are left to its own refusal.
+// Whether a bitmap of width x |height| pixels of 4 bytes may be made: it
+// fits in budget, and in one block, since no block can carry more pixels and
+// a larger bitmap would be mostly the zeros of a claim. Sizes a bitmap cannot
+// have at all are left to its own refusal.
 bool BitmapSizeFits(std::int32_t width, std::int32_t height, std::uint64_t budget) {
   if (width <= 0 || height == 0) return true;
   const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-  return std::uint64_t(width) * rows * 4 <= budget;
+  const std::uint64_t size = std::uint64_t(width) * rows * 4;
+  return size <= budget && size <= kMaxBlockSize;
 }
 
 // Reads the screenshot block into the record. Gives false on a failure.

@@ -233,6 +233,17 @@ std::vector<Case> ValidCases() {
     cases.push_back({"height of -2^31", WithBody(s), e});
   }
   {
+    // 8192 x 8193 pixels take more than a block can carry: a claim, not a
+    // screenshot, so no bitmap of 256 MiB of zeros is made for it.
+    SaveContent s = FullSave();
+    s.Shot->Width = 8192;
+    s.Shot->Height = 8193;
+    s.Shot->PixelDataSize = 24;
+    Expected e = all;
+    e.Shot.reset();
+    cases.push_back({"screenshot larger than any block", WithBody(s), e});
+  }
+  {
     SaveContent s = FullSave();
     s.Name = u"A\xD800Z";  // a lone surrogate is kept as read
     Expected e = all;
