@@ -28,29 +28,18 @@
 #include <vector>
 
 #include "BareLimit.h"
+#include "Figures.h"
 #include "SaveFolders.h"
 #include "platform/bitmap.h"
 #include "savedata/VordaSaves.h"
 
 namespace fs = std::filesystem;
+using bench::CpuModel;
+using bench::Median;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string CpuModel() {
-  std::ifstream info("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(info, line))
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  return "unknown CPU";
-}
 
 // Bytes this process has read through read() so far.
 std::uint64_t BytesRead() {

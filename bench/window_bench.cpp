@@ -43,11 +43,14 @@
 #include <utility>
 #include <vector>
 
+#include "Figures.h"
 #include "SaveWriter.h"
 #include "mainwindow/MainForm.h"
 #include "savedata/VordaSaves.h"
 
 namespace fs = std::filesystem;
+using bench::CpuModel;
+using bench::Median;
 
 namespace {
 
@@ -56,22 +59,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kShotWidth = 64;
 constexpr std::int32_t kShotHeight = 36;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::string CpuModel() {
-  std::ifstream info("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(info, line))
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  return "unknown CPU";
 }
 
 long PeakKiB() {
