@@ -62,12 +62,12 @@ int ColumnOfTitle(std::string_view title) {
   return -1;
 }
 
-nlohmann::json RecordsToJson(std::span<const TVordaSave* const> saves) {
-  auto list = nlohmann::json::array();
+nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves) {
+  auto list = nlohmann::ordered_json::array();
   for (const TVordaSave* entry : saves) {
     if (!entry) continue;
     const TVordaSave& save = *entry;
-    nlohmann::json screenshot = nullptr;
+    nlohmann::ordered_json screenshot = nullptr;
     if (save.Screenshot) {
       const platform::TBitmap& bitmap = *save.Screenshot;
       // The stored height is the opposite of the bitmap's DIB height.

@@ -21,7 +21,7 @@ inline constexpr std::array<std::string_view, kSaveColumnCount> kColumnTitles = 
 int ColumnOfTitle(std::string_view title);
 
 // One object per record, in the order given; null entries are skipped.
-nlohmann::json RecordsToJson(std::span<const TVordaSave* const> saves);
+nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves);
 
 // An aligned text table with a header line, one line per record in the order
 // given; null entries are skipped.
