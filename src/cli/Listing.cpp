@@ -8,8 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "text/TimeTexts.h"
+#include "text/SaveTexts.h"
 #include "text/Utf8.h"
 
 namespace cli {
@@ -17,21 +16,6 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kColumns = kColumnTitles.size();
-
-std::u16string Digits(std::uint64_t value) {
-  std::u16string out;
-  do {
-    out.insert(out.begin(), char16_t(u'0' + value % 10));
-    value /= 10;
-  } while (value);
-  return out;
-}
-
-// The texts the window's columns show, in its column order.
-std::array<std::u16string, kColumns> RowTexts(const TVordaSave& save) {
-  return {platform::DisplayName(save.FileName), save.Name,           Digits(save.Chapter),
-          text::FormatPlayTime(save.PlayTime),   text::FormatFileTime(save.DateTime), platform::AnsiToDisplay(save.World)};
-}
 
 // Terminal columns a text takes: East Asian wide letters take two, combining
 // marks none.
@@ -76,14 +60,15 @@ nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves) {
                     {"height", storedHeight},
                     {"pixels_crc32", crc32_z(0, bitmap.Pixels(), bitmap.Size())}};
     }
-    list.push_back({{"file", text::ToUtf8(platform::DisplayName(save.FileName))},
-                    {"name", text::ToUtf8(save.Name)},
+    const text::TSaveTexts texts = text::SaveTexts(save);
+    list.push_back({{"file", text::ToUtf8(texts[0])},
+                    {"name", text::ToUtf8(texts[1])},
                     {"chapter", save.Chapter},
                     {"play_time", save.PlayTime},
-                    {"play_time_text", text::ToUtf8(text::FormatPlayTime(save.PlayTime))},
+                    {"play_time_text", text::ToUtf8(texts[3])},
                     {"date_time", save.DateTime.Value()},
-                    {"date_time_text", text::ToUtf8(text::FormatFileTime(save.DateTime))},
-                    {"world", text::ToUtf8(platform::AnsiToDisplay(save.World))},
+                    {"date_time_text", text::ToUtf8(texts[4])},
+                    {"world", text::ToUtf8(texts[5])},
                     {"screenshot", screenshot}});
   }
   return list;
@@ -96,7 +81,7 @@ std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
     titles[c] = std::u16string(kColumnTitles[c].begin(), kColumnTitles[c].end());
   rows.push_back(titles);
   for (const TVordaSave* save : saves)
-    if (save) rows.push_back(RowTexts(*save));
+    if (save) rows.push_back(text::SaveTexts(*save));
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : rows)
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));

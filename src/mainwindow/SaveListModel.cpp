@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/codepage.h"
-#include "platform/native.h"
 #include "savedata/SaveOrder.h"
-#include "text/TimeTexts.h"
+#include "text/SaveTexts.h"
 
 namespace {
 
@@ -25,12 +23,10 @@ const TSaveRowTexts kNoTexts{};
 }  // namespace
 
 TSaveRowTexts SaveRowTexts(const TVordaSave& save) {
-  return {QString::fromStdU16String(platform::DisplayName(save.FileName)),
-          QString::fromStdU16String(save.Name),
-          QString::number(save.Chapter),
-          QString::fromStdU16String(text::FormatPlayTime(save.PlayTime)),
-          QString::fromStdU16String(text::FormatFileTime(save.DateTime)),
-          QString::fromStdU16String(platform::AnsiToDisplay(save.World))};
+  const text::TSaveTexts texts = text::SaveTexts(save);
+  TSaveRowTexts row;
+  for (std::size_t c = 0; c < texts.size(); ++c) row[c] = QString::fromStdU16String(texts[c]);
+  return row;
 }
 
 TSaveListModel::TSaveListModel(QObject* parent) : QAbstractTableModel(parent) {}
