@@ -24,18 +24,20 @@ std::vector<qsizetype> Cuts(const QString& text) {
   return cuts;
 }
 
-// The longest start of text, cut between letters, that fits into width.
-QString FittingStart(const QString& text, const QFontMetrics& metrics, int width) {
+// The longest start of text, cut between letters, that followed by suffix
+// fits into width. The whole line is measured, not its pieces: kerning and
+// rounding at the joint can make the pieces' widths add up short.
+QString FittingStart(const QString& text, const QString& suffix, const QFontMetrics& metrics, int width) {
   const std::vector<qsizetype> cuts = Cuts(text);
-  std::size_t low = 0, high = cuts.size() - 1;  // low fits, high is unknown
+  std::size_t low = 0, high = cuts.size() - 1;  // low fits (or is 0), high is unknown
   while (low < high) {
     const std::size_t middle = (low + high + 1) / 2;
-    if (metrics.horizontalAdvance(text.left(cuts[middle])) <= width)
+    if (metrics.horizontalAdvance(text.left(cuts[middle]) + suffix) <= width)
       low = middle;
     else
       high = middle - 1;
   }
-  return text.left(cuts[low]);
+  return text.left(cuts[low]) + suffix;
 }
 
 }  // namespace
@@ -46,14 +48,12 @@ QString ElidePath(const QString& path, const QFontMetrics& metrics, int width) {
   while (last > 0 && !IsDelimiter(path[last])) --last;
   if (last <= 0) {
     // Nothing before the last component to give up: cut the component.
-    return FittingStart(path, metrics, width - metrics.horizontalAdvance(kEllipsis)) + kEllipsis;
+    return FittingStart(path, kEllipsis, metrics, width);
   }
   const QString head = path.left(last);
   const QString tail = path.mid(last);  // the delimiter and the last component
-  const int room = width - metrics.horizontalAdvance(kEllipsis + tail);
-  if (room >= 0) return FittingStart(head, metrics, room) + kEllipsis + tail;
-  const QString start = QString(kEllipsis) + tail;
-  return FittingStart(start, metrics, width - metrics.horizontalAdvance(kEllipsis)) + kEllipsis;
+  if (metrics.horizontalAdvance(kEllipsis + tail) <= width) return FittingStart(head, kEllipsis + tail, metrics, width);
+  return FittingStart(kEllipsis + tail, kEllipsis, metrics, width);
 }
 
 TPathLabel::TPathLabel(QWidget* parent) : QLabel(parent) {
