@@ -16,8 +16,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 28;
 
 std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 // Opens path and positions it at the compressed body; -1 on failure.
@@ -52,8 +51,7 @@ class BodyWalker {
         stream_.avail_in = uInt(got);
       }
       const int status = inflate(&stream_, Z_NO_FLUSH);
-      if (status != Z_OK && status != Z_BUF_ERROR && !(status == Z_STREAM_END && stream_.avail_out == 0))
-        return false;
+      if (status != Z_OK && status != Z_BUF_ERROR && !(status == Z_STREAM_END && stream_.avail_out == 0)) return false;
       if (status == Z_STREAM_END) break;
     }
     position_ += size;

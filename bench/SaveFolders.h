@@ -9,9 +9,9 @@ namespace bench {
 
 struct FolderSpec {
   std::uint32_t Count = 0;
-  std::int32_t Width = 0;   // screenshot size in pixels
+  std::int32_t Width = 0;  // screenshot size in pixels
   std::int32_t Height = 0;
-  std::size_t Tail = 0;     // body bytes after the progress block
+  std::size_t Tail = 0;  // body bytes after the progress block
 };
 
 // Writes spec.Count saves named "save_NNNNN.save" into dir (created when

@@ -166,9 +166,10 @@ void CompareWithLimit(const std::string& title, const std::string& dir, int roun
               *std::min_element(load.begin(), load.end()), double(total) / 1e3 / a);
   std::printf("  (b) bare zlib limit    median %9.2f ms  (min %9.2f)  %7.1f MB/s\n", b,
               *std::min_element(bare.begin(), bare.end()), double(total) / 1e3 / b);
-  std::printf("  (b') the same into new memory per file, kept like the records':\n"
-              "                         median %9.2f ms  (min %9.2f)  %7.1f MB/s\n",
-              f, *std::min_element(fresh.begin(), fresh.end()), double(total) / 1e3 / f);
+  std::printf(
+      "  (b') the same into new memory per file, kept like the records':\n"
+      "                         median %9.2f ms  (min %9.2f)  %7.1f MB/s\n",
+      f, *std::min_element(fresh.begin(), fresh.end()), double(total) / 1e3 / f);
   std::printf("  ratio (a)/(b): %.3f   (a)/(b'): %.3f   (%d rounds each, alternating)\n", a / b, a / f, rounds);
   std::printf("  peak RSS of one load: (a) %.1f MiB, (b) %.1f MiB, idle child %.1f MiB\n", MiB(peakLoad),
               MiB(peakLimit), MiB(idle));

@@ -25,7 +25,6 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QTreeView>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -73,11 +72,20 @@ long PeakKiB() {
 // but names, worlds, chapters, play times and time stamps drawn at random, so
 // that no column comes in order and few rows compare equal.
 savewriter::SaveContent VariedSave(std::uint32_t index) {
-  static const char16_t* const kWords[] = {u"Harbour", u"bridge",  u"Ashen",  u"Тёмный", u"лес",   u"road",
-                                           u"Quiet",   u"village", u"Ärger",  u"Moor",   u"Brücke", u"tower",
-                                           u"été",     u"Nebel",   u"Zinne",  u"wald",   u"storm", u"Grube"};
-  static const char* const kWorlds[] = {"Vorda", "Norrhall", "Kest", "Ombria", "\xC4lvhem", "S\xFC" "dwall",
-                                        "Thal",  "Ostgrund", "kest", "Marr"};
+  static const char16_t* const kWords[] = {u"Harbour", u"bridge",  u"Ashen", u"Тёмный", u"лес",    u"road",
+                                           u"Quiet",   u"village", u"Ärger", u"Moor",   u"Brücke", u"tower",
+                                           u"été",     u"Nebel",   u"Zinne", u"wald",   u"storm",  u"Grube"};
+  static const char* const kWorlds[] = {"Vorda",
+                                        "Norrhall",
+                                        "Kest",
+                                        "Ombria",
+                                        "\xC4lvhem",
+                                        "S\xFC"
+                                        "dwall",
+                                        "Thal",
+                                        "Ostgrund",
+                                        "kest",
+                                        "Marr"};
   std::mt19937 random(index * 2654435761u + 1);
   savewriter::SaveContent save = savewriter::SampleSave(index, kShotWidth, kShotHeight);
   save.Name.clear();
@@ -127,9 +135,9 @@ void WriteFolder(const fs::path& dir, std::uint32_t count) {
 // The generated folder, written in a child process (so that its memory never
 // counts in this process's peak) unless an earlier run left it complete.
 fs::path CachedFolder(std::uint32_t count) {
-  const fs::path dir = fs::path(PELLOMAR_BENCH_CACHE) /
-                       ("window-v1-" + std::to_string(count) + "-" + std::to_string(kShotWidth) + "x" +
-                        std::to_string(kShotHeight));
+  const fs::path dir =
+      fs::path(PELLOMAR_BENCH_CACHE) /
+      ("window-v1-" + std::to_string(count) + "-" + std::to_string(kShotWidth) + "x" + std::to_string(kShotHeight));
   const fs::path stamp = dir / "complete";
   if (fs::exists(stamp)) return dir;
   std::error_code ignored;
@@ -312,8 +320,8 @@ int main(int argc, char** argv) {
     const double a = Median(up[column]), d = Median(down[column]);
     worst = std::max({worst, a, d});
     std::printf("    %-10s %8.2f ms (%6.2f ms) %8.2f ms (%6.2f ms)\n",
-                qPrintable(model->headerData(int(column), Qt::Horizontal).toString()), a,
-                Median(upClick[column]), d, Median(downClick[column]));
+                qPrintable(model->headerData(int(column), Qt::Horizontal).toString()), a, Median(upClick[column]), d,
+                Median(downClick[column]));
   }
   std::printf("  slowest column: %.2f ms\n", worst);
   std::printf("  peak RSS of the window with its records: %.1f MiB (%.1f MiB before the window)\n",

@@ -102,10 +102,9 @@ Reading ReadFile(savedata::SaveReader& shared, const std::uint8_t* data, std::si
   UseRecord(fresh.Record);
   // The body starts where the header's offset says, as in ReadSaveBytes.
   if (size >= 28) {
-    const std::size_t offset = std::min<std::size_t>(
-        std::uint32_t(data[16]) | std::uint32_t(data[17]) << 8 | std::uint32_t(data[18]) << 16 |
-            std::uint32_t(data[19]) << 24,
-        size);
+    const std::size_t offset = std::min<std::size_t>(std::uint32_t(data[16]) | std::uint32_t(data[17]) << 8 |
+                                                         std::uint32_t(data[18]) << 16 | std::uint32_t(data[19]) << 24,
+                                                     size);
     platform::MemorySource body(data + offset, size - offset);
     Reading reused;
     reused.Complete = shared.ReadBody(body, reused.Record);

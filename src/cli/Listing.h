@@ -15,7 +15,7 @@ namespace cli {
 // The titles of the window's columns, in its order (the column numbers of
 // CompareSaves).
 inline constexpr std::array<std::string_view, kSaveColumnCount> kColumnTitles = {"File",     "Name",     "Chapter",
-                                                                  "PlayTime", "DateTime", "World"};
+                                                                                 "PlayTime", "DateTime", "World"};
 
 // The column whose title is title, ignoring letter case; -1 for none.
 int ColumnOfTitle(std::string_view title);

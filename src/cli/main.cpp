@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
   for (std::int32_t i = 0; i < saves.Count(); ++i) records.push_back(&saves.Items(i));
   std::vector<const TVordaSave*> ordered;
   ordered.reserve(records.size());
-  for (const std::size_t i : SortedSaveOrder(records, sortColumn, descending ? -1 : 1))
-    ordered.push_back(records[i]);
+  for (const std::size_t i : SortedSaveOrder(records, sortColumn, descending ? -1 : 1)) ordered.push_back(records[i]);
   try {
     if (json)
       std::cout << cli::RecordsToJson(ordered).dump(2) << '\n';

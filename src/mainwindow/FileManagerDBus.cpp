@@ -44,8 +44,7 @@ void ShowInFileManager(const QString& folder, const platform::NativeString& file
     const QDBusPendingReply<> reply = *w;
     // No file manager on the bus: open the folder at least. A file manager
     // that is only slow to answer (no reply) is left to show the file.
-    if (reply.isError() && reply.error().type() != QDBusError::NoReply &&
-        reply.error().type() != QDBusError::Timeout)
+    if (reply.isError() && reply.error().type() != QDBusError::NoReply && reply.error().type() != QDBusError::Timeout)
       QDesktopServices::openUrl(folderUri);
     w->deleteLater();
   });

@@ -7,8 +7,7 @@
 namespace filemanager {
 
 void ShowInFileManager(const QString& folder, const platform::NativeString& fileName) {
-  const QString file =
-      QDir::toNativeSeparators(QDir(folder).absoluteFilePath(QString::fromStdWString(fileName)));
+  const QString file = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(QString::fromStdWString(fileName)));
   // The full path of Explorer, so that no explorer.exe in the current or the
   // save folder is started instead.
   const QString windows = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"));

@@ -14,8 +14,7 @@ QUrl AskForFolder(QWidget* owner, const QString& title, const QUrl& initialFolde
 bool BrowseForFolder(QWidget* owner, QString& path, const QString& title, const QString& initialPath,
                      const TFolderDialog& dialog) {
   // Worked out before anything is written: initialPath may be path itself.
-  const QUrl initialFolder =
-      initialPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(initialPath).absolutePath());
+  const QUrl initialFolder = initialPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(initialPath).absolutePath());
   const QUrl chosen = dialog ? dialog(owner, title, initialFolder) : QUrl();
   // A dialog that hands back a place without a local path (a portal's
   // network location, say) has chosen nothing this program can list; the

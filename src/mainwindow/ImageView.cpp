@@ -1,8 +1,8 @@
 #include "mainwindow/ImageView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
-#include <QPaintEvent>
 
 #include "platform/bitmap.h"
 

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QShortcut>
-
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -237,8 +236,8 @@ int TfrmMain::lstMainCompare(int rowA, int rowB, int column) const {
 
 void TfrmMain::SelectRow(int row) {
   const QModelIndex index = FRows->index(row, 0);
-  ui->lstMain->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ui->lstMain->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ui->lstMain->scrollTo(index);
 }
 
@@ -271,8 +270,7 @@ void TfrmMain::Reload() {
 
 void TfrmMain::splMainMoved(int, int) {
   const QList<int> sizes = ui->splMain->sizes();
-  if (sizes.size() == 2 && sizes[1] > 0 && sizes[1] <= kMinPaneWidth)
-    ui->splMain->setSizes({sizes[0] + sizes[1], 0});
+  if (sizes.size() == 2 && sizes[1] > 0 && sizes[1] <= kMinPaneWidth) ui->splMain->setSizes({sizes[0] + sizes[1], 0});
 }
 
 void TfrmMain::KeepSelectionVisible() {

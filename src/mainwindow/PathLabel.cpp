@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
-
 #include <vector>
 
 #include "platform/native.h"

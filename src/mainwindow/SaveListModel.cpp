@@ -1,7 +1,6 @@
 #include "mainwindow/SaveListModel.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <numeric>
 
@@ -116,8 +115,7 @@ QVariant TSaveListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TSaveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= scColumnCount)
-    return {};
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= scColumnCount) return {};
   return QCoreApplication::translate("TfrmMain", kTitles[section]);
 }
 

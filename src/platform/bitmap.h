@@ -35,8 +35,7 @@ class TBitmap {
   static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
 
  private:
-  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels,
-          void* handle);
+  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels, void* handle);
 
   std::int32_t width_;
   std::int32_t height_;

@@ -41,12 +41,10 @@ std::string CodePageConverterName(unsigned codePage) {
     case 1255:
     case 1256:
     case 1257:
-    case 1258:
-      return "windows-" + std::to_string(codePage);
+    case 1258: return "windows-" + std::to_string(codePage);
     case 65001:  // Windows' "use UTF-8 for worldwide language support"
       return "UTF-8";
-    default:
-      return "windows-1252";
+    default: return "windows-1252";
   }
 }
 
@@ -63,13 +61,13 @@ std::u16string DecodeCharset(const std::string& text, const std::string& charset
   // Two units a byte cover every 8-bit and double-byte code page; a
   // character set that needs more is measured first.
   std::u16string out(text.size() * 2 + 1, u'\0');
-  int32_t length = ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(),
-                                 int32_t(text.size()), &status);
+  int32_t length =
+      ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     status = U_ZERO_ERROR;
     out.assign(std::size_t(length) + 1, u'\0');
-    length = ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()),
-                           &status);
+    length =
+        ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
   }
   if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
   out.resize(std::size_t(length));

@@ -1,10 +1,11 @@
+#include "platform/collate_icu.h"
+
 #include <unicode/ucol.h>
 
 #include <cstdlib>
 #include <limits>
 
 #include "platform/collate.h"
-#include "platform/collate_icu.h"
 
 namespace platform {
 
@@ -12,8 +13,7 @@ namespace {
 
 // ICU takes lengths as int32_t; longer texts are compared by their start.
 int32_t IcuLength(std::size_t size) {
-  return size > std::size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                  : int32_t(size);
+  return size > std::size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(size);
 }
 
 char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
@@ -84,12 +84,12 @@ std::string IcuCollator::SortKey(std::u16string_view text) const {
   }
   std::string key(text.size() * 4 + 16, '\0');
   const int32_t length = IcuLength(text.size());
-  int32_t needed = ucol_getSortKey(collator_, text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
-                                   IcuLength(key.size()));
+  int32_t needed =
+      ucol_getSortKey(collator_, text.data(), length, reinterpret_cast<uint8_t*>(key.data()), IcuLength(key.size()));
   if (needed > IcuLength(key.size())) {
     key.resize(std::size_t(needed));
-    needed = ucol_getSortKey(collator_, text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
-                             IcuLength(key.size()));
+    needed =
+        ucol_getSortKey(collator_, text.data(), length, reinterpret_cast<uint8_t*>(key.data()), IcuLength(key.size()));
   }
   // The length counts the terminating zero, which the key does without.
   key.resize(needed > 0 ? std::size_t(needed - 1) : 0);

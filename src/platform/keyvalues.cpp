@@ -116,8 +116,7 @@ std::vector<KeyValue> ParseKeyValues(std::string_view text) {
       continue;
     }
     switch (kind) {
-      case Tokenizer::Kind::Condition:
-        break;
+      case Tokenizer::Kind::Condition: break;
       case Tokenizer::Kind::Text:
         if (!haveKey) {
           key = std::move(token);
@@ -146,8 +145,7 @@ std::vector<KeyValue> ParseKeyValues(std::string_view text) {
         haveKey = false;  // a key left without a value is dropped
         if (open.size() > 1) open.pop_back();
         break;
-      case Tokenizer::Kind::End:
-        break;
+      case Tokenizer::Kind::End: break;
     }
   }
   return top;

@@ -10,7 +10,7 @@ namespace platform {
 // One entry: a key with either a text value or a block of entries.
 struct KeyValue {
   std::string Key;
-  std::string Value;              // empty for a block
+  std::string Value;               // empty for a block
   std::vector<KeyValue> Children;  // the block's entries, in file order
   bool IsBlock = false;
 

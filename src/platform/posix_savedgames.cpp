@@ -1,3 +1,5 @@
+#include "platform/posix_savedgames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,7 +13,6 @@
 #include <set>
 
 #include "platform/keyvalues.h"
-#include "platform/posix_savedgames.h"
 #include "platform/savedgames.h"
 
 namespace platform {
@@ -129,8 +130,7 @@ std::vector<Prefix> ProtonPrefixes(const std::string& home) {
     if (realRoot.empty() || !seenRoots.insert(realRoot).second) continue;
 
     std::vector<std::string> libraries{rootPath};
-    for (std::string& library :
-         SteamLibraryPaths(ReadConfigFile(Join(rootPath, "steamapps/libraryfolders.vdf")))) {
+    for (std::string& library : SteamLibraryPaths(ReadConfigFile(Join(rootPath, "steamapps/libraryfolders.vdf")))) {
       if (libraries.size() > kMaxLibrariesPerRoot) break;
       if (IsAbsolute(library)) libraries.push_back(std::move(library));
     }

@@ -1,3 +1,5 @@
+#include "platform/posix_timelocale.h"
+
 #include <langinfo.h>
 #include <locale.h>
 #include <time.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/posix_timelocale.h"
 #include "platform/timelocale.h"
 
 namespace platform {
@@ -94,8 +95,8 @@ std::shared_ptr<const TTimeLocale> CurrentTimeLocale() {
 // flags ("%-I" gives flags "-" and conversion 'I').
 struct TFormatPiece {
   bool IsConversion = false;
-  std::u16string Text;    // literal text
-  std::u16string Flags;   // conversion flags
+  std::u16string Text;   // literal text
+  std::u16string Flags;  // conversion flags
   char16_t Conversion = 0;
 };
 
@@ -115,8 +116,8 @@ std::vector<TFormatPiece> SplitFormat(std::u16string_view format) {
     piece.IsConversion = true;
     while (j < format.size() && std::u16string_view(u"_-0^#").find(format[j]) != std::u16string_view::npos)
       piece.Flags += format[j++];
-    while (j < format.size() && format[j] >= u'0' && format[j] <= u'9') ++j;      // width
-    while (j < format.size() && (format[j] == u'E' || format[j] == u'O')) ++j;    // modifiers
+    while (j < format.size() && format[j] >= u'0' && format[j] <= u'9') ++j;    // width
+    while (j < format.size() && (format[j] == u'E' || format[j] == u'O')) ++j;  // modifiers
     if (j >= format.size()) {
       for (; i < format.size(); ++i) literal(format[i]);
       break;

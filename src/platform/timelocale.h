@@ -30,7 +30,7 @@ struct TLongTimeSettings {
   bool TwelveHour = false;
   std::u16string AmText = u"AM";
   std::u16string PmText = u"PM";
-  bool MarkBeforeTime = false;      // "PM 3:09:26" rather than "3:09:26 PM"
+  bool MarkBeforeTime = false;  // "PM 3:09:26" rather than "3:09:26 PM"
 };
 
 // The local file time of a UTC one, with the offset from UTC in effect now

@@ -27,13 +27,12 @@ std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHei
     DeleteObject(handle);
     return nullptr;
   }
-  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0,
-                                              std::size_t(stride * rows), static_cast<std::uint8_t*>(bits),
-                                              handle));
+  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, std::size_t(stride * rows),
+                                              static_cast<std::uint8_t*>(bits), handle));
 }
 
-TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size,
-                 std::uint8_t* pixels, void* handle)
+TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels,
+                 void* handle)
     : width_(width), height_(height), topDown_(topDown), size_(size), pixels_(pixels), handle_(handle) {}
 
 TBitmap::~TBitmap() {

@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "platform/savedgames.h"
 
@@ -22,8 +22,8 @@ bool SavedGamesFolder(NativeString& folder) {
   // shell32 is loaded already: this file calls SHGetSpecialFolderPathW.
   const HMODULE shell = GetModuleHandleW(L"shell32.dll");
   if (!shell) return false;
-  const auto getPath = reinterpret_cast<GetKnownFolderPathFn>(
-      reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
+  const auto getPath =
+      reinterpret_cast<GetKnownFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
   if (!getPath) return false;
   PWSTR path = nullptr;
   const HRESULT result = getPath(kFolderIdSavedGames, kDontVerify, nullptr, &path);

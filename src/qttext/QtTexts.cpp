@@ -81,8 +81,8 @@ constexpr auto kFilePrefix = QLatin1StringView("pellomar_");
 
 // Languages whose words the untranslated table already has.
 bool ServedByDefaultTexts(const QString& language) {
-  return language.compare(QLatin1StringView("en"), Qt::CaseInsensitive) == 0 ||
-         language == QLatin1StringView("C") || language == QLatin1StringView("POSIX");
+  return language.compare(QLatin1StringView("en"), Qt::CaseInsensitive) == 0 || language == QLatin1StringView("C") ||
+         language == QLatin1StringView("POSIX");
 }
 
 }  // namespace

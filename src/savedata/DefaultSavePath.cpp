@@ -26,4 +26,6 @@ bool FindDefaultSavePathIn(const std::vector<platform::NativeString>& bases, pla
   return false;
 }
 
-bool FindDefaultSavePath(platform::NativeString& path) { return FindDefaultSavePathIn(platform::SaveGameBases(), path); }
+bool FindDefaultSavePath(platform::NativeString& path) {
+  return FindDefaultSavePathIn(platform::SaveGameBases(), path);
+}

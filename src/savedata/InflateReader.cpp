@@ -52,8 +52,8 @@ bool InflateReader::ReadKept(void* out, std::size_t size) {
   if (kept_) {
     // Only one kept read is ever deferred; an earlier one is summed now.
     const uLong kept = adler32_z(adler32_z(0, nullptr, 0), kept_, keptSize_);
-    check_ = adler32_combine(adler32_combine(checkBeforeKept_, kept, z_off_t(keptSize_)), check_,
-                             z_off_t(sizeAfterKept_));
+    check_ =
+        adler32_combine(adler32_combine(checkBeforeKept_, kept, z_off_t(keptSize_)), check_, z_off_t(sizeAfterKept_));
   }
   checkBeforeKept_ = check_;
   check_ = adler32_z(0, nullptr, 0);
@@ -96,8 +96,8 @@ bool InflateReader::ChecksumMatches() const {
   uLong whole = check_;
   if (kept_) {
     const uLong kept = adler32_z(adler32_z(0, nullptr, 0), kept_, keptSize_);
-    whole = adler32_combine(adler32_combine(checkBeforeKept_, kept, z_off_t(keptSize_)), check_,
-                            z_off_t(sizeAfterKept_));
+    whole =
+        adler32_combine(adler32_combine(checkBeforeKept_, kept, z_off_t(keptSize_)), check_, z_off_t(sizeAfterKept_));
   }
   // At the end of a zlib stream, inflate has consumed exactly the stream:
   // its last four input bytes are the big-endian trailer.

@@ -68,13 +68,13 @@ class InflateReader {
 
   // zlib's own Adler-32 check is off; this is the same check, kept here so
   // that the bytes of a kept read need not be summed unless the stream ends.
-  uLong check_ = 1;                 // of the output, without the kept bytes
-  const Bytef* kept_ = nullptr;     // the kept bytes, if any
+  uLong check_ = 1;              // of the output, without the kept bytes
+  const Bytef* kept_ = nullptr;  // the kept bytes, if any
   std::size_t keptSize_ = 0;
-  uLong checkBeforeKept_ = 1;       // of the output before the kept bytes;
-  std::size_t sizeAfterKept_ = 0;   // check_ then covers only those after
-  std::size_t pieceSize_ = 0;       // input bytes of the current piece
-  Bytef lastInput_[4] = {};         // the last four bytes of earlier pieces
+  uLong checkBeforeKept_ = 1;      // of the output before the kept bytes;
+  std::size_t sizeAfterKept_ = 0;  // check_ then covers only those after
+  std::size_t pieceSize_ = 0;      // input bytes of the current piece
+  Bytef lastInput_[4] = {};        // the last four bytes of earlier pieces
 };
 
 }  // namespace savedata

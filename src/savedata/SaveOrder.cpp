@@ -51,17 +51,16 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
   std::iota(order.begin(), order.end(), std::size_t{0});
   // Null entries are set apart first, so the comparisons below see records
   // only.
-  const auto firstNull = std::stable_partition(order.begin(), order.end(),
-                                               [&](std::size_t i) { return saves[i] != nullptr; });
+  const auto firstNull =
+      std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return saves[i] != nullptr; });
   if (column < 0 || column >= kSaveColumnCount) return order;
   const bool descending = direction <= 0;
 
   if (IsTextColumn(column)) {
     std::vector<std::string> keys(saves.size());
     for (auto it = order.begin(); it != firstNull; ++it) keys[*it] = platform::SortKey(TextOf(*saves[*it], column));
-    std::stable_sort(order.begin(), firstNull, [&](std::size_t x, std::size_t y) {
-      return descending ? keys[y] < keys[x] : keys[x] < keys[y];
-    });
+    std::stable_sort(order.begin(), firstNull,
+                     [&](std::size_t x, std::size_t y) { return descending ? keys[y] < keys[x] : keys[x] < keys[y]; });
   } else {
     std::vector<std::uint64_t> numbers(saves.size());
     for (auto it = order.begin(); it != firstNull; ++it) numbers[*it] = NumberOf(*saves[*it], column);

@@ -61,8 +61,8 @@ bool ReadScreenshot(InflateReader& body, TVordaSave& record, std::uint64_t& budg
   // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
   // A bitmap beyond the budget cannot be had, like one beyond memory.
-  auto bitmap = BitmapSizeFits(width, height, budget) ? platform::TBitmap::Create(width, -std::int64_t(height))
-                                                      : nullptr;
+  auto bitmap =
+      BitmapSizeFits(width, height, budget) ? platform::TBitmap::Create(width, -std::int64_t(height)) : nullptr;
   std::size_t direct = 0;
   if (bitmap) {
     // Never more than the bitmap holds; a larger stated size is clipped.

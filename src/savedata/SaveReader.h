@@ -30,8 +30,7 @@ class SaveReader {
  public:
   // budget: the screenshot memory the records read by this reader may take
   // together.
-  explicit SaveReader(std::uint64_t screenshotBudget = kMaxScreenshotMemory)
-      : screenshotBudget_(screenshotBudget) {}
+  explicit SaveReader(std::uint64_t screenshotBudget = kMaxScreenshotMemory) : screenshotBudget_(screenshotBudget) {}
 
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was

@@ -17,10 +17,10 @@ struct TVordaSave {
 
   platform::NativeString FileName;  // as the directory listing gives it, no folder
   std::u16string Name;
-  platform::TFileTime DateTime;     // UTC; zero when not read
-  std::string World;                // 8-bit text in the ANSI code page
+  platform::TFileTime DateTime;  // UTC; zero when not read
+  std::string World;             // 8-bit text in the ANSI code page
   std::unique_ptr<platform::TBitmap> Screenshot;
-  std::uint64_t PlayTime = 0;       // seconds
+  std::uint64_t PlayTime = 0;  // seconds
   std::uint32_t Chapter = 0;
 };
 

@@ -8,8 +8,8 @@ namespace text {
 namespace {
 
 constexpr std::array<std::u16string_view, 11> kIdentifiers{
-    u"pfJapanese", u"pfEnglish",    u"pfFrench",  u"pfLatvian", u"pfGaeilge",  u"pfRomanian",
-    u"pfLithuanian", u"pfRussian", u"pfCzech",   u"pfPolish",  u"pfSlovenian",
+    u"pfJapanese",   u"pfEnglish", u"pfFrench", u"pfLatvian", u"pfGaeilge",   u"pfRomanian",
+    u"pfLithuanian", u"pfRussian", u"pfCzech",  u"pfPolish",  u"pfSlovenian",
 };
 
 constexpr char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c; }
@@ -44,30 +44,18 @@ std::size_t PluralIndex(TPluralForm family, std::uint32_t n) {
   const std::uint32_t mod10 = n % 10;
   const std::uint32_t mod100 = n % 100;
   switch (family) {
-    case pfJapanese:
-      return 0;
-    case pfEnglish:
-      return n == 1 ? 0 : 1;
-    case pfFrench:
-      return n <= 1 ? 0 : 1;
-    case pfLatvian:
-      return (mod10 == 1 && mod100 != 11) ? 0 : n != 0 ? 1 : 2;
-    case pfGaeilge:
-      return n == 1 ? 0 : n == 2 ? 1 : 2;
-    case pfRomanian:
-      return n == 1 ? 0 : (n == 0 || (mod100 >= 1 && mod100 <= 19)) ? 1 : 2;
-    case pfLithuanian:
-      return (mod10 == 1 && mod100 != 11) ? 0 : (mod10 >= 2 && (mod100 < 10 || mod100 >= 20)) ? 1 : 2;
+    case pfJapanese: return 0;
+    case pfEnglish: return n == 1 ? 0 : 1;
+    case pfFrench: return n <= 1 ? 0 : 1;
+    case pfLatvian: return (mod10 == 1 && mod100 != 11) ? 0 : n != 0 ? 1 : 2;
+    case pfGaeilge: return n == 1 ? 0 : n == 2 ? 1 : 2;
+    case pfRomanian: return n == 1 ? 0 : (n == 0 || (mod100 >= 1 && mod100 <= 19)) ? 1 : 2;
+    case pfLithuanian: return (mod10 == 1 && mod100 != 11) ? 0 : (mod10 >= 2 && (mod100 < 10 || mod100 >= 20)) ? 1 : 2;
     case pfRussian:
-      return (mod10 == 1 && mod100 != 11)                                   ? 0
-             : (mod10 >= 2 && mod10 <= 4 && (mod100 < 10 || mod100 >= 20)) ? 1
-                                                                           : 2;
-    case pfCzech:
-      return n == 1 ? 0 : (n >= 2 && n <= 4) ? 1 : 2;
-    case pfPolish:
-      return n == 1 ? 0 : (mod10 >= 2 && mod10 <= 4 && (mod100 < 10 || mod100 >= 20)) ? 1 : 2;
-    case pfSlovenian:
-      return mod100 == 1 ? 0 : mod100 == 2 ? 1 : (mod100 == 3 || mod100 == 4) ? 2 : 3;
+      return (mod10 == 1 && mod100 != 11) ? 0 : (mod10 >= 2 && mod10 <= 4 && (mod100 < 10 || mod100 >= 20)) ? 1 : 2;
+    case pfCzech: return n == 1 ? 0 : (n >= 2 && n <= 4) ? 1 : 2;
+    case pfPolish: return n == 1 ? 0 : (mod10 >= 2 && mod10 <= 4 && (mod100 < 10 || mod100 >= 20)) ? 1 : 2;
+    case pfSlovenian: return mod100 == 1 ? 0 : mod100 == 2 ? 1 : (mod100 == 3 || mod100 == 4) ? 2 : 3;
   }
   // Not a family: the English rule, as for an unknown name.
   return n == 1 ? 0 : 1;

@@ -8,7 +8,7 @@
 namespace text {
 
 TSaveTexts SaveTexts(const TVordaSave& save) {
-  return {platform::DisplayName(save.FileName),  save.Name,
+  return {platform::DisplayName(save.FileName),   save.Name,
           FromUtf8(std::to_string(save.Chapter)), FormatPlayTime(save.PlayTime),
           FormatFileTime(save.DateTime),          platform::AnsiToDisplay(save.World)};
 }

@@ -46,8 +46,7 @@ TPluralTexts DefaultWords(TTextId first) {
 }
 
 TPluralTexts LoadWords(TTextId first) {
-  return {LoadText(first), LoadText(TTextId(first + 1)), LoadText(TTextId(first + 2)),
-          LoadText(TTextId(first + 3))};
+  return {LoadText(first), LoadText(TTextId(first + 1)), LoadText(TTextId(first + 2)), LoadText(TTextId(first + 3))};
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ std::u16string FormatFileTime(platform::TFileTime stamp) {
   if (stamp.Low == 0 && stamp.High == 0) return SNone();
   platform::TFileTime local;
   platform::TSystemTime fields;
-  if (!platform::UtcToLocalFileTime(stamp, local) || !platform::FileTimeToSystemTime(local, fields))
-    return SInvalid();
+  if (!platform::UtcToLocalFileTime(stamp, local) || !platform::FileTimeToSystemTime(local, fields)) return SInvalid();
 
   if (fields.Year >= kFirstYear && fields.Year <= kLastYear) {
     if (const std::optional<std::u16string> date = platform::FormatShortDate(fields)) {
@@ -83,9 +82,9 @@ std::u16string FormatFileTime(platform::TFileTime stamp) {
       }
     }
   }
-  return FillTemplate(SDateTimeFallback(), {std::int64_t{fields.Year}, std::int64_t{fields.Month},
-                                            std::int64_t{fields.Day}, std::int64_t{fields.Hour},
-                                            std::int64_t{fields.Minute}, std::int64_t{fields.Second}});
+  return FillTemplate(SDateTimeFallback(),
+                      {std::int64_t{fields.Year}, std::int64_t{fields.Month}, std::int64_t{fields.Day},
+                       std::int64_t{fields.Hour}, std::int64_t{fields.Minute}, std::int64_t{fields.Second}});
 }
 
 }  // namespace text

@@ -50,8 +50,8 @@ const nlohmann::json* Entry(const nlohmann::json& list, const std::string& file)
 TEST(Cli, JsonListsEveryRecordWithExactlyItsKeys) {
   TempDir dir;
   savewriter::SaveContent good = savewriter::SampleSave(2, 5, -3);
-  good.Name = u"Bad \xDC00 half";  // a lone surrogate in the file
-  good.World = "Caf\xE9";          // Windows-1252 e acute
+  good.Name = u"Bad \xDC00 half";         // a lone surrogate in the file
+  good.World = "Caf\xE9";                 // Windows-1252 e acute
   good.DateTime = 0x7FFFFFFFFFFFFFFFull;  // exact above 2^53
   good.PlayTime = 93784;
   savewriter::WriteFile(dir.Path() / "good.save", savewriter::BuildSave(good));
@@ -210,7 +210,9 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
     int Status;
     std::string Err;
   } cases[] = {
-      {{(dir.Path() / "missing").string()}, 2, "pellomar-cli: not a folder: " + (dir.Path() / "missing").string() + "\n"},
+      {{(dir.Path() / "missing").string()},
+       2,
+       "pellomar-cli: not a folder: " + (dir.Path() / "missing").string() + "\n"},
       {{(dir.Path() / "file").string()}, 2, "pellomar-cli: not a folder: " + (dir.Path() / "file").string() + "\n"},
       {{"--frobnicate"}, 2, "pellomar-cli: unknown option: --frobnicate"},
       {{dir.Path().string(), dir.Path().string()}, 2, "more than one folder"},

@@ -35,7 +35,7 @@ TEST(ReadOnlyFile, OpensOnlyRegularFilesAndNeverBlocks) {
   struct {
     const char* Name;
     bool Opens;
-  } cases[] = {{"plain", true}, {"link", true},  {"fifo", false},    {"folder", false},
+  } cases[] = {{"plain", true},   {"link", true},  {"fifo", false},    {"folder", false},
                {"device", false}, {"loop", false}, {"missing", false}, {"sock", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -63,12 +63,12 @@ class PieceSource final : public platform::ByteSource {
 std::string Describe(const TVordaSave& record, bool complete) {
   char text[256];
   const platform::TBitmap* shot = record.Screenshot.get();
-  std::snprintf(text, sizeof text, "name %zu units, stamp %llu, world '%s', shot %s %dx%d %08lx, play %llu, chapter %u, %s",
-                record.Name.size(), static_cast<unsigned long long>(record.DateTime.Value()), record.World.c_str(),
-                shot ? (shot->TopDown() ? "top-down" : "bottom-up") : "none", shot ? shot->Width() : 0,
-                shot ? shot->Height() : 0, shot ? crc32_z(0, shot->Pixels(), shot->Size()) : 0ul,
-                static_cast<unsigned long long>(record.PlayTime), unsigned(record.Chapter),
-                complete ? "complete" : "failed");
+  std::snprintf(
+      text, sizeof text, "name %zu units, stamp %llu, world '%s', shot %s %dx%d %08lx, play %llu, chapter %u, %s",
+      record.Name.size(), static_cast<unsigned long long>(record.DateTime.Value()), record.World.c_str(),
+      shot ? (shot->TopDown() ? "top-down" : "bottom-up") : "none", shot ? shot->Width() : 0, shot ? shot->Height() : 0,
+      shot ? crc32_z(0, shot->Pixels(), shot->Size()) : 0ul, static_cast<unsigned long long>(record.PlayTime),
+      unsigned(record.Chapter), complete ? "complete" : "failed");
   return std::string(text) + " " + std::string(record.Name.begin(), record.Name.end());
 }
 

@@ -23,7 +23,7 @@ struct ExpectedShot {
   std::int32_t Width;
   std::int32_t Height;  // rows, without sign
   bool TopDown;
-  Bytes Pixels;         // the bitmap's whole memory
+  Bytes Pixels;  // the bitmap's whole memory
 };
 
 struct Expected {
@@ -137,8 +137,8 @@ std::vector<Case> FailureCases() {
     head.BlockSize = 40;  // the head needs 55
     s.Shot = head;
     Bytes body = savewriter::BuildBody(s);
-    cases.push_back({"screenshot block shorter than its head", savewriter::BuildFile(savewriter::Compress(body)),
-                     world});
+    cases.push_back(
+        {"screenshot block shorter than its head", savewriter::BuildFile(savewriter::Compress(body)), world});
   }
   {
     SaveContent s = FullSave();
@@ -277,8 +277,7 @@ void ExpectRecord(const TVordaSave& got, bool complete, const Expected& want) {
     EXPECT_EQ(got.Screenshot->Height(), want.Shot->Height);
     EXPECT_EQ(got.Screenshot->TopDown(), want.Shot->TopDown);
     ASSERT_EQ(got.Screenshot->Size(), want.Shot->Pixels.size());
-    EXPECT_EQ(Bytes(got.Screenshot->Pixels(), got.Screenshot->Pixels() + got.Screenshot->Size()),
-              want.Shot->Pixels);
+    EXPECT_EQ(Bytes(got.Screenshot->Pixels(), got.Screenshot->Pixels() + got.Screenshot->Size()), want.Shot->Pixels);
   }
 }
 

@@ -7,13 +7,13 @@
 namespace hostile {
 
 struct ChildResult {
-  bool Exited = false;   // ended by itself, not by the hang limit or a signal
-  int Status = -1;       // exit status when Exited
-  bool Hung = false;     // killed at the hang limit
+  bool Exited = false;  // ended by itself, not by the hang limit or a signal
+  int Status = -1;      // exit status when Exited
+  bool Hung = false;    // killed at the hang limit
   std::string Out;
   std::string Err;
   double Seconds = 0;
-  long PeakKiB = 0;      // the program's peak resident memory, sampled each millisecond
+  long PeakKiB = 0;  // the program's peak resident memory, sampled each millisecond
 };
 
 // Runs argv[0] with argv, stdin from /dev/null; kills it after limitSeconds.

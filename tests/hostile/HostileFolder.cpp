@@ -12,8 +12,8 @@
 #include "savedata/SaveReader.h"
 
 namespace fs = std::filesystem;
-using savewriter::ByteWriter;
 using savewriter::Bytes;
+using savewriter::ByteWriter;
 using savewriter::SaveContent;
 
 namespace hostile {
@@ -21,7 +21,7 @@ namespace hostile {
 namespace {
 
 constexpr std::uint64_t kStamp = 134179745660000000ull;  // 2026-03-14 15:09:26 UTC
-constexpr std::uint32_t kBombZeroMiB = 4096;               // 4 GiB inflated
+constexpr std::uint32_t kBombZeroMiB = 4096;             // 4 GiB inflated
 
 // U+FFFD in UTF-8: what the lister shows for a byte that is not UTF-8.
 const std::string kReplacement = "\xEF\xBF\xBD";
@@ -185,8 +185,7 @@ std::vector<Entry> HostileEntries() {
   // The same bomb behind a length the reader accepts: it inflates no more than
   // the block, fills a screenshot of 8192 x 8191 and fails at the progress
   // length, which the zeros make 0.
-  add(kBombAtLimit,
-      {[] {
+  add(kBombAtLimit, {[] {
         Record r = ThroughWorld("bomb-limit.save");
         r.Screenshot = ShotRecord{kBombWidth, kBombHeight, ZeroCrc(kBombPixels)};
         return r;
@@ -199,8 +198,7 @@ std::vector<Entry> HostileEntries() {
       });
   // 100000 x 100000 pixels need 40 GB, more than any bitmap may have: no
   // screenshot, and the reading goes on to the progress values.
-  add("dimensions_100000_by_100000",
-      {[] {
+  add("dimensions_100000_by_100000", {[] {
         Record r = Complete("dimensions.save");
         r.Screenshot.reset();
         return r;
@@ -213,14 +211,13 @@ std::vector<Entry> HostileEntries() {
         Write(dir / "dimensions.save", savewriter::BuildSave(s));
       });
   // A screenshot length of 2^32 - 1 in a stream that ends 65 bytes later.
-  add("screenshot_length_2_pow_32_minus_1_short_stream", {ThroughWorld("short-stream.save")},
-      [](const fs::path& dir) {
-        Bytes body = BodyUpToScreenshotSize(0xFFFFFFFFu);
-        const Bytes head = ScreenshotHead(3, 2, 24);
-        body.insert(body.end(), head.begin(), head.end());
-        body.resize(body.size() + 10, 0x5A);
-        Write(dir / "short-stream.save", savewriter::BuildFile(Compressed(body)));
-      });
+  add("screenshot_length_2_pow_32_minus_1_short_stream", {ThroughWorld("short-stream.save")}, [](const fs::path& dir) {
+    Bytes body = BodyUpToScreenshotSize(0xFFFFFFFFu);
+    const Bytes head = ScreenshotHead(3, 2, 24);
+    body.insert(body.end(), head.begin(), head.end());
+    body.resize(body.size() + 10, 0x5A);
+    Write(dir / "short-stream.save", savewriter::BuildFile(Compressed(body)));
+  });
   add("zlib_header_asks_for_a_preset_dictionary", {OnlyName("dictionary.save")}, [](const fs::path& dir) {
     const Bytes body = savewriter::BuildBody(FullSave());
     Write(dir / "dictionary.save", savewriter::BuildFile(CompressedWithDictionary(body, "Norrhall Harbour")));

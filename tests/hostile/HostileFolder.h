@@ -33,8 +33,8 @@ struct Record {
 void PrintTo(const Record& record, std::ostream* out);
 
 struct Entry {
-  std::string Label;                // names the test case
-  std::vector<Record> Expected;     // one record per folder entry it makes
+  std::string Label;             // names the test case
+  std::vector<Record> Expected;  // one record per folder entry it makes
   // Whether the case rests on file permissions, which do not hold for root.
   bool NeedsPermissions = false;
   // Creates the entry in folder.

@@ -61,7 +61,8 @@ TEST(ReadOnly, TheListerOpensSaveFilesForReadingOnlyAndChangesNothing) {
       {"/usr/bin/strace", "-f", "-qq", "-y", "-e", kTraced, "-o", log, ListerPath(), "--json", dir.Path().string()},
       kHangLimit, false, {noLeakCheck});
   ASSERT_FALSE(run.Hung);
-  if (run.Status != 0 && run.Err.find("ptrace") != std::string::npos) GTEST_SKIP() << "strace cannot trace here: " << run.Err;
+  if (run.Status != 0 && run.Err.find("ptrace") != std::string::npos)
+    GTEST_SKIP() << "strace cannot trace here: " << run.Err;
   ASSERT_EQ(run.Status, 0) << run.Err;
 
   // A call is about the folder when its path, or the path strace shows for

@@ -28,8 +28,8 @@ TEST(Collation, TakesTheLocaleOfTheCollateCategory) {
       {nullptr, nullptr, "tr", "tr"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.LcAll ? c.LcAll : "-") << " " << (c.LcCollate ? c.LcCollate : "-")
-                                    << " " << (c.Lang ? c.Lang : "-"));
+    SCOPED_TRACE(testing::Message() << (c.LcAll ? c.LcAll : "-") << " " << (c.LcCollate ? c.LcCollate : "-") << " "
+                                    << (c.Lang ? c.Lang : "-"));
     EXPECT_EQ(platform::CollationLocaleId(c.LcAll, c.LcCollate, c.Lang), c.Expected);
   }
 }

@@ -54,10 +54,16 @@ TEST(CompareSaves, OrdersEachColumnByValueBothWays) {
       {"play times unsigned", kPlayTime, {.PlayTime = 0x8000000000000000u}, {.PlayTime = 1}, 1},
       // Five minutes apart in 2024: 3,000,000,000 ticks, so the low halves
       // differ by more than 2^31.
-      {"time stamps minutes apart", kDateTime, {.High = 0x01DA1234, .Low = 0x10000000},
-       {.High = 0x01DA1234, .Low = 0x10000000u + 3000000000u}, -1},
-      {"time stamps whose low halves differ by 2^31", kDateTime, {.High = 9, .Low = 0},
-       {.High = 9, .Low = 0x80000000u}, -1},
+      {"time stamps minutes apart",
+       kDateTime,
+       {.High = 0x01DA1234, .Low = 0x10000000},
+       {.High = 0x01DA1234, .Low = 0x10000000u + 3000000000u},
+       -1},
+      {"time stamps whose low halves differ by 2^31",
+       kDateTime,
+       {.High = 9, .Low = 0},
+       {.High = 9, .Low = 0x80000000u},
+       -1},
       {"time stamps across the halves", kDateTime, {.High = 1, .Low = 0xFFFFFFFFu}, {.High = 2, .Low = 0}, -1},
       {"time stamps with the high bit", kDateTime, {.High = 0x80000000u, .Low = 0}, {.High = 1, .Low = 0}, 1},
       {"no time stamp first", kDateTime, {}, {.High = 0, .Low = 1}, -1},
@@ -114,9 +120,9 @@ TEST(SortedSaveOrder, SortsEachColumnBothWays) {
 TEST(SortedSaveOrder, AgreesWithCompareSaves) {
   // Collation keys must order as the comparison does, also where case,
   // accents, spaces and prefixes meet.
-  const std::u16string names[] = {u"",     u"a",     u"A",      u"\u00E4", u"ab",    u"a b",  u"Ab",
-                                  u"\u00C4b", u"b",   u"\u00DF", u"ss",     u"Stra\u00DFe", u"strasse",
-                                  u"\u00E9t\u00E9", u"ete", u"10",  u"9",     u"z",     u"\u00E6"};
+  const std::u16string names[] = {u"",        u"a",  u"A",      u"\u00E4", u"ab",          u"a b",     u"Ab",
+                                  u"\u00C4b", u"b",  u"\u00DF", u"ss",     u"Stra\u00DFe", u"strasse", u"\u00E9t\u00E9",
+                                  u"ete",     u"10", u"9",      u"z",      u"\u00E6"};
   std::vector<TVordaSave> rows;
   for (const auto& n : names) rows.push_back(Make({.Name = n}));
   std::vector<const TVordaSave*> pointers;

@@ -16,16 +16,22 @@ namespace {
 const char* const kColumns[] = {"File", "Name", "Chapter", "PlayTime", "DateTime", "World"};
 
 std::vector<TVordaSave> MakeRows(std::size_t count) {
-  const char16_t* const words[] = {u"Festung", u"\u00C4rger", u"Moor", u"Br\u00FCcke", u"Turm", u"Hafen",
-                                   u"Nebel",   u"\u00E9t\u00E9", u"Zinne", u"wald",    u"Sturm", u"Grube"};
-  const char* const worlds[] = {"Nordmark", "\xC4lvhem", "Kessel", "S\xFC" "dwall", "Thal", "Ostgrund"};
+  const char16_t* const words[] = {u"Festung", u"\u00C4rger",    u"Moor",  u"Br\u00FCcke", u"Turm",  u"Hafen",
+                                   u"Nebel",   u"\u00E9t\u00E9", u"Zinne", u"wald",        u"Sturm", u"Grube"};
+  const char* const worlds[] = {"Nordmark",
+                                "\xC4lvhem",
+                                "Kessel",
+                                "S\xFC"
+                                "dwall",
+                                "Thal",
+                                "Ostgrund"};
   std::mt19937 random(7);
   std::vector<TVordaSave> rows;
   rows.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     TVordaSave save("Slot_" + std::to_string(random() % 100000) + "_" + std::to_string(i) + ".save");
-    save.Name = std::u16string(words[random() % 12]) + u" " + words[random() % 12] + u" " +
-                std::u16string(u"Teil ") + char16_t(u'0' + random() % 10);
+    save.Name = std::u16string(words[random() % 12]) + u" " + words[random() % 12] + u" " + std::u16string(u"Teil ") +
+                char16_t(u'0' + random() % 10);
     save.World = worlds[random() % 6];
     save.Chapter = std::uint32_t(random() % 40);
     save.PlayTime = random() % 2000000;

@@ -45,8 +45,8 @@ class CliTexts : public testing::Test {
   // Runs the lister in a clean environment plus the given assignments.
   std::string Run(const std::string& environment, const std::string& options) {
     const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + dir_.string() + "' XDG_DATA_HOME='" +
-                                (dir_ / "data").string() + "' " + environment + " '" PELLOMAR_CLI_PATH "' " +
-                                options + " '" + (dir_ / "saves").string() + "'";
+                                (dir_ / "data").string() + "' " + environment + " '" PELLOMAR_CLI_PATH "' " + options +
+                                " '" + (dir_ / "saves").string() + "'";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string output;

@@ -57,9 +57,8 @@ TEST_F(InstalledTranslation, RussianFollowsTheRussianRule) {
         const std::u16string a = FormatPlayTime(86400 + 2 * 3600 + 5 * 60);
         const std::u16string b = FormatPlayTime(21 * 86400 + 22 * 3600 + 11 * 60);
         const std::u16string c = FormatPlayTime(5 * 86400 + 3 * 3600 + 21 * 60);
-        Finish(GetPluralForm() == pfRussian && a == u"1 день, 2 часа, 5 минут" &&
-                   b == u"21 день, 22 часа, 11 минут" && c == u"5 дней, 3 часа, 21 минута" &&
-                   FormatFileTime({}) == u"<нет>",
+        Finish(GetPluralForm() == pfRussian && a == u"1 день, 2 часа, 5 минут" && b == u"21 день, 22 часа, 11 минут" &&
+                   c == u"5 дней, 3 часа, 21 минута" && FormatFileTime({}) == u"<нет>",
                ToUtf8(a) + " | " + ToUtf8(b) + " | " + ToUtf8(c));
       },
       testing::ExitedWithCode(0), "");
@@ -71,9 +70,9 @@ TEST_F(InstalledTranslation, GermanUsesTheEnglishRuleWithGermanWords) {
         StartApplication("de_DE:ru", dataHome_.path());
         const std::u16string a = FormatPlayTime(86400 + 3600 + 60);
         const std::u16string b = FormatPlayTime(21 * 86400 + 2 * 3600);
-        Finish(GetPluralForm() == pfEnglish && a == u"1 Tag, 1 Stunde, 1 Minute" &&
-                   b == u"21 Tage, 2 Stunden, 0 Minuten",
-               ToUtf8(a) + " | " + ToUtf8(b));
+        Finish(
+            GetPluralForm() == pfEnglish && a == u"1 Tag, 1 Stunde, 1 Minute" && b == u"21 Tage, 2 Stunden, 0 Minuten",
+            ToUtf8(a) + " | " + ToUtf8(b));
       },
       testing::ExitedWithCode(0), "");
 }

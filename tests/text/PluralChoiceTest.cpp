@@ -91,9 +91,15 @@ TEST_F(PluralChoice, TranslationSwitchesTheFamilyOfPlayTimes) {
   EXPECT_EXIT(
       {
         UseSource({{tiPluralForm, u"pfRussian"},
-                   {tiDay0, u"день"}, {tiDay1, u"дня"}, {tiDay2, u"дней"},
-                   {tiHour0, u"час"}, {tiHour1, u"часа"}, {tiHour2, u"часов"},
-                   {tiMinute0, u"минута"}, {tiMinute1, u"минуты"}, {tiMinute2, u"минут"}});
+                   {tiDay0, u"день"},
+                   {tiDay1, u"дня"},
+                   {tiDay2, u"дней"},
+                   {tiHour0, u"час"},
+                   {tiHour1, u"часа"},
+                   {tiHour2, u"часов"},
+                   {tiMinute0, u"минута"},
+                   {tiMinute1, u"минуты"},
+                   {tiMinute2, u"минут"}});
         const std::u16string a = FormatPlayTime(86400 + 2 * 3600 + 5 * 60);
         const std::u16string b = FormatPlayTime(21 * 86400 + 22 * 3600 + 11 * 60);
         const std::u16string c = FormatPlayTime(111 * 86400 + 4 * 3600 + 41 * 60);

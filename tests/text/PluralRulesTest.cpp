@@ -28,55 +28,155 @@ TEST(PluralRules, Japanese) {
 }
 
 TEST(PluralRules, English) {
-  ExpectRule(text::pfEnglish, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {21, 1}, {22, 1}, {100, 1},
-                               {101, 1}, {111, 1}, {kMax, 1}});
+  ExpectRule(
+      text::pfEnglish,
+      {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {21, 1}, {22, 1}, {100, 1}, {101, 1}, {111, 1}, {kMax, 1}});
 }
 
 TEST(PluralRules, French) {
-  ExpectRule(text::pfFrench, {{0, 0}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {21, 1}, {22, 1}, {100, 1},
-                              {101, 1}, {111, 1}, {kMax, 1}});
+  ExpectRule(
+      text::pfFrench,
+      {{0, 0}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {21, 1}, {22, 1}, {100, 1}, {101, 1}, {111, 1}, {kMax, 1}});
 }
 
 TEST(PluralRules, Latvian) {
-  ExpectRule(text::pfLatvian, {{0, 2}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {21, 0}, {22, 1}, {100, 1},
-                               {101, 0}, {111, 1}, {kMax, 1}});
+  ExpectRule(
+      text::pfLatvian,
+      {{0, 2}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {21, 0}, {22, 1}, {100, 1}, {101, 0}, {111, 1}, {kMax, 1}});
 }
 
 TEST(PluralRules, Gaeilge) {
-  ExpectRule(text::pfGaeilge, {{0, 2}, {1, 0}, {2, 1}, {3, 2}, {5, 2}, {11, 2}, {12, 2}, {21, 2}, {22, 2},
-                               {100, 2}, {101, 2}, {102, 2}, {111, 2}, {kMax, 2}});
+  ExpectRule(text::pfGaeilge, {{0, 2},
+                               {1, 0},
+                               {2, 1},
+                               {3, 2},
+                               {5, 2},
+                               {11, 2},
+                               {12, 2},
+                               {21, 2},
+                               {22, 2},
+                               {100, 2},
+                               {101, 2},
+                               {102, 2},
+                               {111, 2},
+                               {kMax, 2}});
 }
 
 TEST(PluralRules, Romanian) {
-  ExpectRule(text::pfRomanian, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {11, 1}, {12, 1}, {19, 1}, {20, 2}, {21, 2},
-                                {22, 2}, {100, 2}, {101, 1}, {111, 1}, {119, 1}, {120, 2}, {kMax, 2}});
+  ExpectRule(text::pfRomanian, {{0, 1},
+                                {1, 0},
+                                {2, 1},
+                                {5, 1},
+                                {11, 1},
+                                {12, 1},
+                                {19, 1},
+                                {20, 2},
+                                {21, 2},
+                                {22, 2},
+                                {100, 2},
+                                {101, 1},
+                                {111, 1},
+                                {119, 1},
+                                {120, 2},
+                                {kMax, 2}});
 }
 
 TEST(PluralRules, Lithuanian) {
-  ExpectRule(text::pfLithuanian, {{0, 2}, {1, 0}, {2, 1}, {5, 1}, {9, 1}, {10, 2}, {11, 2}, {12, 2}, {19, 2},
-                                  {20, 2}, {21, 0}, {22, 1}, {100, 2}, {101, 0}, {111, 2}, {112, 2}, {kMax, 1}});
+  ExpectRule(text::pfLithuanian, {{0, 2},
+                                  {1, 0},
+                                  {2, 1},
+                                  {5, 1},
+                                  {9, 1},
+                                  {10, 2},
+                                  {11, 2},
+                                  {12, 2},
+                                  {19, 2},
+                                  {20, 2},
+                                  {21, 0},
+                                  {22, 1},
+                                  {100, 2},
+                                  {101, 0},
+                                  {111, 2},
+                                  {112, 2},
+                                  {kMax, 1}});
 }
 
 TEST(PluralRules, Russian) {
-  ExpectRule(text::pfRussian, {{0, 2},  {1, 0},   {2, 1},   {3, 1},   {4, 1},   {5, 2},   {11, 2},
-                               {12, 2}, {14, 2},  {21, 0},  {22, 1},  {100, 2}, {101, 0}, {104, 1},
-                               {111, 2}, {112, 2}, {114, 2}, {kMax, 2}});
+  ExpectRule(text::pfRussian, {{0, 2},
+                               {1, 0},
+                               {2, 1},
+                               {3, 1},
+                               {4, 1},
+                               {5, 2},
+                               {11, 2},
+                               {12, 2},
+                               {14, 2},
+                               {21, 0},
+                               {22, 1},
+                               {100, 2},
+                               {101, 0},
+                               {104, 1},
+                               {111, 2},
+                               {112, 2},
+                               {114, 2},
+                               {kMax, 2}});
 }
 
 TEST(PluralRules, Czech) {
-  ExpectRule(text::pfCzech, {{0, 2}, {1, 0}, {2, 1}, {4, 1}, {5, 2}, {11, 2}, {12, 2}, {21, 2}, {22, 2},
-                             {100, 2}, {101, 2}, {102, 2}, {111, 2}, {kMax, 2}});
+  ExpectRule(text::pfCzech, {{0, 2},
+                             {1, 0},
+                             {2, 1},
+                             {4, 1},
+                             {5, 2},
+                             {11, 2},
+                             {12, 2},
+                             {21, 2},
+                             {22, 2},
+                             {100, 2},
+                             {101, 2},
+                             {102, 2},
+                             {111, 2},
+                             {kMax, 2}});
 }
 
 TEST(PluralRules, Polish) {
-  ExpectRule(text::pfPolish, {{0, 2}, {1, 0}, {2, 1}, {4, 1}, {5, 2}, {11, 2}, {12, 2}, {14, 2}, {21, 2},
-                              {22, 1}, {100, 2}, {101, 2}, {111, 2}, {112, 2}, {122, 1}, {kMax, 2}});
+  ExpectRule(text::pfPolish, {{0, 2},
+                              {1, 0},
+                              {2, 1},
+                              {4, 1},
+                              {5, 2},
+                              {11, 2},
+                              {12, 2},
+                              {14, 2},
+                              {21, 2},
+                              {22, 1},
+                              {100, 2},
+                              {101, 2},
+                              {111, 2},
+                              {112, 2},
+                              {122, 1},
+                              {kMax, 2}});
 }
 
 TEST(PluralRules, Slovenian) {
-  ExpectRule(text::pfSlovenian, {{0, 3}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {11, 3}, {12, 3}, {21, 3},
-                                 {22, 3}, {100, 3}, {101, 0}, {102, 1}, {103, 2}, {104, 2}, {105, 3},
-                                 {111, 3}, {kMax, 3}});
+  ExpectRule(text::pfSlovenian, {{0, 3},
+                                 {1, 0},
+                                 {2, 1},
+                                 {3, 2},
+                                 {4, 2},
+                                 {5, 3},
+                                 {11, 3},
+                                 {12, 3},
+                                 {21, 3},
+                                 {22, 3},
+                                 {100, 3},
+                                 {101, 0},
+                                 {102, 1},
+                                 {103, 2},
+                                 {104, 2},
+                                 {105, 3},
+                                 {111, 3},
+                                 {kMax, 3}});
 }
 
 TEST(PluralRules, IdentifiersMatchIgnoringCase) {
@@ -85,19 +185,26 @@ TEST(PluralRules, IdentifiersMatchIgnoringCase) {
     TPluralForm Family;
   };
   const std::vector<TNameCase> cases = {
-      {u"pfJapanese", text::pfJapanese}, {u"pfEnglish", text::pfEnglish},
-      {u"pfFrench", text::pfFrench},     {u"pfLatvian", text::pfLatvian},
-      {u"pfGaeilge", text::pfGaeilge},   {u"pfRomanian", text::pfRomanian},
-      {u"pfLithuanian", text::pfLithuanian}, {u"PFRUSSIAN", text::pfRussian},
-      {u"pfczech", text::pfCzech},       {u"PfPoLiSh", text::pfPolish},
+      {u"pfJapanese", text::pfJapanese},
+      {u"pfEnglish", text::pfEnglish},
+      {u"pfFrench", text::pfFrench},
+      {u"pfLatvian", text::pfLatvian},
+      {u"pfGaeilge", text::pfGaeilge},
+      {u"pfRomanian", text::pfRomanian},
+      {u"pfLithuanian", text::pfLithuanian},
+      {u"PFRUSSIAN", text::pfRussian},
+      {u"pfczech", text::pfCzech},
+      {u"PfPoLiSh", text::pfPolish},
       {u"pfSlovenian", text::pfSlovenian},
       // Anything else is English.
-      {u"", text::pfEnglish},            {u"Russian", text::pfEnglish},
-      {u"pfRussian ", text::pfEnglish},  {u"pfRussia", text::pfEnglish},
-      {u"pfRussianX", text::pfEnglish},  {u"pfRuſſian", text::pfEnglish},
+      {u"", text::pfEnglish},
+      {u"Russian", text::pfEnglish},
+      {u"pfRussian ", text::pfEnglish},
+      {u"pfRussia", text::pfEnglish},
+      {u"pfRussianX", text::pfEnglish},
+      {u"pfRuſſian", text::pfEnglish},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(text::PluralFormFromName(c.Name), c.Family) << text::ToUtf8(c.Name);
+  for (const auto& c : cases) EXPECT_EQ(text::PluralFormFromName(c.Name), c.Family) << text::ToUtf8(c.Name);
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ TEST(Template, FillsPlaceholders) {
       // Precision is a minimum: more digits stay.
       {u"%0:.4d", {std::int64_t{30828}}, u"30828"},
       // The sign goes before the zeros.
-      {u"%0:.3d|%1:d", {std::int64_t{-7}, std::numeric_limits<std::int64_t>::min()},
-       u"-007|-9223372036854775808"},
+      {u"%0:.3d|%1:d", {std::int64_t{-7}, std::numeric_limits<std::int64_t>::min()}, u"-007|-9223372036854775808"},
       // A translation may reorder, repeat or leave out arguments.
       {u"%1:s %0:s %1:s", {u"a", u"b", u"c"}, u"b a b"},
       // Without an index: the argument after the previous placeholder's.
@@ -56,18 +55,18 @@ struct TMisfitCase {
 TEST(Template, MisfitsThrow) {
   const std::vector<TMisfitCase> cases = {
       {u"%6:d", {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{4}, std::int64_t{5}, std::int64_t{6}}},
-      {u"%0:s", {std::int64_t{1}}},          // a number where text is wanted
-      {u"%0:d", {u"day"}},                   // text where a number is wanted
+      {u"%0:s", {std::int64_t{1}}},  // a number where text is wanted
+      {u"%0:d", {u"day"}},           // text where a number is wanted
       {u"%0:.2d", {u"03"}},
-      {u"%s %s", {u"only one"}},             // the implicit index runs past the end
+      {u"%s %s", {u"only one"}},  // the implicit index runs past the end
       {u"%d", {}},
-      {u"100%", {}},                         // a lone percent sign at the end
+      {u"100%", {}},  // a lone percent sign at the end
       {u"%0:", {std::int64_t{1}}},
-      {u"%0:q", {std::int64_t{1}}},          // no such type
+      {u"%0:q", {std::int64_t{1}}},  // no such type
       {u"%0:f", {std::int64_t{1}}},
-      {u"%0:.d", {std::int64_t{1}}},         // precision without digits
+      {u"%0:.d", {std::int64_t{1}}},  // precision without digits
       {u"%*d", {std::int64_t{1}, std::int64_t{2}}},
-      {u"%0:.99999d", {std::int64_t{1}}},    // a field no display needs
+      {u"%0:.99999d", {std::int64_t{1}}},  // a field no display needs
       {u"%99999999999999999999:d", {std::int64_t{1}}},
       {u"%-:d", {std::int64_t{1}}},
   };

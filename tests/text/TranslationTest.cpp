@@ -66,11 +66,15 @@ struct TLanguageCase {
 
 TEST(TranslatedTextSource, BuiltInTablesAreComplete) {
   const TLanguageCase cases[] = {
-      {QStringLiteral("pellomar_de.qm"), u"pfEnglish",
-       {u"Tag", u"Tage", u"Tage", u"Tage"}, {u"Stunde", u"Stunden", u"Stunden", u"Stunden"},
+      {QStringLiteral("pellomar_de.qm"),
+       u"pfEnglish",
+       {u"Tag", u"Tage", u"Tage", u"Tage"},
+       {u"Stunde", u"Stunden", u"Stunden", u"Stunden"},
        {u"Minute", u"Minuten", u"Minuten", u"Minuten"}},
-      {QStringLiteral("pellomar_ru.qm"), u"pfRussian",
-       {u"день", u"дня", u"дней", u"дней"}, {u"час", u"часа", u"часов", u"часов"},
+      {QStringLiteral("pellomar_ru.qm"),
+       u"pfRussian",
+       {u"день", u"дня", u"дней", u"дней"},
+       {u"час", u"часа", u"часов", u"часов"},
        {u"минута", u"минуты", u"минут", u"минут"}},
   };
   int argc = 1;
@@ -83,8 +87,7 @@ TEST(TranslatedTextSource, BuiltInTablesAreComplete) {
     ASSERT_TRUE(translator.load(kEmbedded + "/" + c.File)) << c.File.toStdString();
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     EXPECT_EQ(source->Text(tiPluralForm), c.PluralForm);
-    EXPECT_EQ(PluralFormFromName(source->Text(tiPluralForm)),
-              c.PluralForm == u"pfRussian" ? pfRussian : pfEnglish);
+    EXPECT_EQ(PluralFormFromName(source->Text(tiPluralForm)), c.PluralForm == u"pfRussian" ? pfRussian : pfEnglish);
     for (int form = 0; form < 4; ++form) {
       EXPECT_EQ(source->Text(TTextId(tiDay0 + form)), c.Days[std::size_t(form)]) << form;
       EXPECT_EQ(source->Text(TTextId(tiHour0 + form)), c.Hours[std::size_t(form)]) << form;

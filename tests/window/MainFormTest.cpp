@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
-
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -325,12 +324,11 @@ void TMainFormTest::rowsAndTextsAfterLoad() {
   QCOMPARE(w.Rows(), 2);
   const int fullRow = w.RowOf("full.save");
   QVERIFY(fullRow >= 0);
-  QCOMPARE(w.RowTexts(fullRow),
-           (QStringList{"full.save", QString::fromStdU16String(u"Ночь у моря"), "7",
-                        QString::fromStdU16String(text::FormatPlayTime(93784)),
-                        QString::fromStdU16String(text::FormatFileTime(
-                            {std::uint32_t(full.DateTime), std::uint32_t(full.DateTime >> 32)})),
-                        QString::fromStdU16String(platform::AnsiToDisplay("Caf\xE9"))}));
+  QCOMPARE(w.RowTexts(fullRow), (QStringList{"full.save", QString::fromStdU16String(u"Ночь у моря"), "7",
+                                             QString::fromStdU16String(text::FormatPlayTime(93784)),
+                                             QString::fromStdU16String(text::FormatFileTime(
+                                                 {std::uint32_t(full.DateTime), std::uint32_t(full.DateTime >> 32)})),
+                                             QString::fromStdU16String(platform::AnsiToDisplay("Caf\xE9"))}));
   // A file that could not be read shows its name and the initial values.
   QCOMPARE(w.RowTexts(w.RowOf("short.save")),
            (QStringList{"short.save", "", "0", QString::fromStdU16String(text::FormatPlayTime(0)),
@@ -553,8 +551,10 @@ void TMainFormTest::elidePathKeepsLastComponent() {
   QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
   // Never half a letter: no lone surrogate.
   for (qsizetype i = 0; i < shown.size(); ++i) {
-    if (shown[i].isHighSurrogate()) QVERIFY(i + 1 < shown.size() && shown[++i].isLowSurrogate());
-    else QVERIFY(!shown[i].isLowSurrogate());
+    if (shown[i].isHighSurrogate())
+      QVERIFY(i + 1 < shown.size() && shown[++i].isLowSurrogate());
+    else
+      QVERIFY(!shown[i].isLowSurrogate());
   }
 }
 
@@ -582,9 +582,9 @@ void TMainFormTest::doubleClickAsksFileManager() {
 }
 
 void TMainFormTest::startUpFolder_data() {
-  QTest::addColumn<QString>("argument");  // relative to the test folder; "-" for none
+  QTest::addColumn<QString>("argument");      // relative to the test folder; "-" for none
   QTest::addColumn<bool>("gameSavesInHome");  // a Proton prefix with saves
-  QTest::addColumn<QString>("listed");         // "argument", "default" or "current"
+  QTest::addColumn<QString>("listed");        // "argument", "default" or "current"
   QTest::newRow("existing folder") << "given" << false << "argument";
   QTest::newRow("file") << "given/a.save" << false << "current";
   QTest::newRow("missing path") << "nowhere" << false << "current";
@@ -624,7 +624,7 @@ void TMainFormTest::startUpFolder() {
   if (argument != "-") arguments << (argument.isEmpty() ? QString() : dir.path() + "/" + argument);
   Window w(arguments);
   w.Load();
-  const QString expected = listed == "argument" ? dir.path() + "/" + argument
+  const QString expected = listed == "argument"  ? dir.path() + "/" + argument
                            : listed == "default" ? gameSaves
                                                  : QDir::currentPath();
   const QString file = listed == "argument" ? "a.save" : listed == "default" ? "p.save" : "c.save";
@@ -721,18 +721,17 @@ void TMainFormTest::sortSequences_data() {
   QTest::addColumn<Qt::SortOrder>("indicatorOrder");
   const auto up = Qt::AscendingOrder, down = Qt::DescendingOrder;
   QTest::newRow("load") << QList<int>{} << kAscending[scFile] << int(scFile) << up;
-  QTest::newRow("File first after a load") << QList<int>{scFile} << Reversed(kAscending[scFile]) << int(scFile)
-                                           << down;
+  QTest::newRow("File first after a load") << QList<int>{scFile} << Reversed(kAscending[scFile]) << int(scFile) << down;
   QTest::newRow("File twice after a load") << QList<int>{scFile, scFile} << kAscending[scFile] << int(scFile) << up;
   QTest::newRow("Chapter") << QList<int>{scChapter} << kAscending[scChapter] << int(scChapter) << up;
   QTest::newRow("Chapter twice") << QList<int>{scChapter, scChapter} << Reversed(kAscending[scChapter])
                                  << int(scChapter) << down;
   QTest::newRow("Chapter three times") << QList<int>{scChapter, scChapter, scChapter} << kAscending[scChapter]
                                        << int(scChapter) << up;
-  QTest::newRow("Name, File, Name") << QList<int>{scName, scFile, scName} << Reversed(kAscending[scName])
-                                    << int(scName) << down;
-  QTest::newRow("Name, Chapter, Chapter") << QList<int>{scName, scChapter, scChapter}
-                                          << Reversed(kAscending[scChapter]) << int(scChapter) << down;
+  QTest::newRow("Name, File, Name") << QList<int>{scName, scFile, scName} << Reversed(kAscending[scName]) << int(scName)
+                                    << down;
+  QTest::newRow("Name, Chapter, Chapter")
+      << QList<int>{scName, scChapter, scChapter} << Reversed(kAscending[scChapter]) << int(scChapter) << down;
   QTest::newRow("Name") << QList<int>{scName} << kAscending[scName] << int(scName) << up;
   QTest::newRow("PlayTime") << QList<int>{scPlayTime} << kAscending[scPlayTime] << int(scPlayTime) << up;
   QTest::newRow("PlayTime twice") << QList<int>{scPlayTime, scPlayTime} << Reversed(kAscending[scPlayTime])
@@ -741,8 +740,7 @@ void TMainFormTest::sortSequences_data() {
   QTest::newRow("DateTime twice") << QList<int>{scDateTime, scDateTime} << Reversed(kAscending[scDateTime])
                                   << int(scDateTime) << down;
   QTest::newRow("World") << QList<int>{scWorld} << kAscending[scWorld] << int(scWorld) << up;
-  QTest::newRow("World twice") << QList<int>{scWorld, scWorld} << Reversed(kAscending[scWorld]) << int(scWorld)
-                               << down;
+  QTest::newRow("World twice") << QList<int>{scWorld, scWorld} << Reversed(kAscending[scWorld]) << int(scWorld) << down;
 }
 
 void TMainFormTest::sortSequences() {
@@ -914,7 +912,7 @@ void TMainFormTest::folderPicker() {
 
   Window w(Args(first));
   FolderDialog dialog;
-  dialog.Answer = answer == "cancel" ? QUrl()
+  dialog.Answer = answer == "cancel"                       ? QUrl()
                   : answer == "saves" || answer == "empty" ? QUrl::fromLocalFile(dir.path() + "/" + answer)
                                                            : QUrl(answer);
   w.form.SetFolderDialog(dialog.Hook());

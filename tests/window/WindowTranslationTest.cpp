@@ -24,9 +24,8 @@ class WindowTranslation : public QObject {
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("pnlView"))->text(), QStringLiteral("снимок экрана"));
     const auto* list = form.findChild<QTreeView*>(QStringLiteral("lstMain"));
     QVERIFY(list);
-    const QStringList want = {QStringLiteral("Файл"),        QStringLiteral("Название"),
-                              QStringLiteral("Глава"),       QStringLiteral("Время игры"),
-                              QStringLiteral("Дата и время"), QStringLiteral("Мир")};
+    const QStringList want = {QStringLiteral("Файл"),       QStringLiteral("Название"),     QStringLiteral("Глава"),
+                              QStringLiteral("Время игры"), QStringLiteral("Дата и время"), QStringLiteral("Мир")};
     for (int column = 0; column < want.size(); ++column)
       QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), want[column]);
     QCOMPARE(form.windowTitle(), QStringLiteral("Pellomar"));

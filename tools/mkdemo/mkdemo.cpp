@@ -16,17 +16,22 @@ namespace {
 struct DemoSave {
   const char* FileName;  // UTF-8
   std::int32_t Width;
-  std::int32_t Height;   // negative: rows stored bottom row first
+  std::int32_t Height;  // negative: rows stored bottom row first
 };
 
 // Screenshots of different sizes and both row orders; the names carry the
 // spaces, commas and non-Latin letters that real save names have.
 const DemoSave kSaves[] = {
-    {"autosave.save", 144, 81},        {"quicksave.save", 128, 72},
-    {"Slot 01.save", 160, 90},         {"Slot 02.save", 120, 90},
-    {"Slot 03, harbour.save", 96, 96}, {"Slot 04.save", 144, -81},
-    {"Slot 05.save", 240, 135},        {"Slot 06.save", 64, 48},
-    {"Сохранение 07.save", 136, 102}, {"Slot 08.save", 320, 180},
+    {"autosave.save", 144, 81},
+    {"quicksave.save", 128, 72},
+    {"Slot 01.save", 160, 90},
+    {"Slot 02.save", 120, 90},
+    {"Slot 03, harbour.save", 96, 96},
+    {"Slot 04.save", 144, -81},
+    {"Slot 05.save", 240, 135},
+    {"Slot 06.save", 64, 48},
+    {"Сохранение 07.save", 136, 102},
+    {"Slot 08.save", 320, 180},
     {"Slot 09.save", 0, 0},
 };
 

@@ -41,9 +41,10 @@ Bytes GradientPixels(std::int32_t width, std::int32_t height, std::uint32_t seed
     for (std::int32_t x = 0; x < width; ++x) {
       state = state * 1664525u + 1013904223u;
       const std::uint32_t noise = (state >> 24) & 7;
-      pixels.push_back(std::uint8_t((x * 255 / std::max(width, 1) + noise + seed * 40) & 0xFF));   // blue
-      pixels.push_back(std::uint8_t((y * 255 / std::max<std::uint64_t>(rows, 1) + noise) & 0xFF)); // green
-      pixels.push_back(std::uint8_t(((x + y) * 128 / std::max<std::uint64_t>(width + rows, 1) + seed * 70 + noise) & 0xFF));
+      pixels.push_back(std::uint8_t((x * 255 / std::max(width, 1) + noise + seed * 40) & 0xFF));    // blue
+      pixels.push_back(std::uint8_t((y * 255 / std::max<std::uint64_t>(rows, 1) + noise) & 0xFF));  // green
+      pixels.push_back(
+          std::uint8_t(((x + y) * 128 / std::max<std::uint64_t>(width + rows, 1) + seed * 70 + noise) & 0xFF));
       pixels.push_back(0xFF);
     }
   }
@@ -107,7 +108,7 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 
 SaveContent SampleSave(std::uint32_t index, std::int32_t width, std::int32_t height, std::size_t tail) {
   static const char16_t* const kNames[] = {u"Harbour at dawn", u"Before the bridge", u"Ashen fields",
-                                           u"Тёмный лес", u"The long road", u"Quiet village"};
+                                           u"Тёмный лес",      u"The long road",     u"Quiet village"};
   static const char* const kWorlds[] = {"Vorda", "Norrhall", "Kest", "Ombria"};
   SaveContent save;
   save.Name = kNames[index % 6];

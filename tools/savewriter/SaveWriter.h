@@ -34,8 +34,8 @@ struct Screenshot {
   std::int32_t Height = 0;  // positive: top row first
   // Stated pixel byte count; by default Width * |Height| * 4.
   std::optional<std::uint32_t> PixelDataSize;
-  Bytes Pixels;             // written after the 55-byte head, as given
-  std::size_t Trailing = 0; // uninterpreted bytes after the pixels
+  Bytes Pixels;              // written after the 55-byte head, as given
+  std::size_t Trailing = 0;  // uninterpreted bytes after the pixels
   // Stated block length; by default the true one.
   std::optional<std::uint32_t> BlockSize;
 };
@@ -47,12 +47,12 @@ struct SaveContent {
   std::uint64_t DateTime = 0;               // FILETIME value
   std::string World;
   std::optional<std::uint16_t> WorldLength;
-  std::optional<Screenshot> Shot;           // none: a bare 55-byte head of zeros
+  std::optional<Screenshot> Shot;  // none: a bare 55-byte head of zeros
   std::uint64_t PlayTime = 0;
   std::uint32_t Chapter = 0;
-  std::uint32_t ProgressSize = 12;          // stated; at least 12 bytes are written when >= 12
-  std::size_t ProgressWritten = 12;         // bytes actually written in the block
-  Bytes Tail;                               // body bytes after the progress block
+  std::uint32_t ProgressSize = 12;   // stated; at least 12 bytes are written when >= 12
+  std::size_t ProgressWritten = 12;  // bytes actually written in the block
+  Bytes Tail;                        // body bytes after the progress block
 };
 
 // Pixels of a gradient with some noise, which compress about as well as a
