@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "../support/TempFile.h"
+
 namespace hostile {
 
 namespace {
@@ -34,10 +36,8 @@ std::string ReadAll(int fd) {
 // An unnamed temporary file for the child's output: a pipe could fill up
 // and stall a child that prints a lot while nobody reads.
 int TempFile() {
-  char name[] = "/tmp/pellomar-hostile-XXXXXX";
-  const int fd = mkstemp(name);
+  const int fd = UnnamedTempFile("pellomar-hostile");
   if (fd < 0) throw std::runtime_error("mkstemp");
-  unlink(name);
   return fd;
 }
 

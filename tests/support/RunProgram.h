@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFile.h"
+
 struct ProgramResult {
   int Status = -1;  // exit status, or -1 when it did not exit normally
   std::string Out;
@@ -25,12 +27,8 @@ inline std::string ReadAllFrom(int fd) {
 // env entries ("NAME=value") are added to the inherited environment.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::vector<std::string>& env = {}, const std::string& cwd = {}) {
-  char outName[] = "/tmp/pellomar-out-XXXXXX";
-  char errName[] = "/tmp/pellomar-err-XXXXXX";
-  const int out = mkstemp(outName);
-  const int err = mkstemp(errName);
-  unlink(outName);
-  unlink(errName);
+  const int out = UnnamedTempFile("pellomar-out");
+  const int err = UnnamedTempFile("pellomar-err");
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out, 1);

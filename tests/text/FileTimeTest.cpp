@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedEnvironment.h"
+#include "../support/ScopedEnvironment.h"
 #include "TestSupport.h"
 #include "text/Template.h"
 #include "text/TimeTexts.h"
@@ -21,7 +21,6 @@ namespace {
 
 using namespace text;
 using platform::TFileTime;
-using texttest::TScopedEnvironment;
 
 constexpr std::uint64_t kMarch14At150926 = 134179745660000000;  // 2026-03-14 15:09:26 UTC
 constexpr std::uint64_t kMarch14At000507 = 134179203070000000;  // 2026-03-14 00:05:07 UTC
@@ -45,7 +44,7 @@ class TLocaleScope {
                       {"TZ", zone}}) {}
 
  private:
-  TScopedEnvironment environment_;
+  ScopedEnvironment environment_;
 };
 
 std::u16string Format(const std::string& locale, const std::string& zone, std::uint64_t stamp) {
@@ -126,7 +125,7 @@ TEST(FileTime, SettingsAreReadAtEachCall) {
 }
 
 TEST(FileTime, TimeCategoryComesFromLcAllThenLcTimeThenLang) {
-  TScopedEnvironment environment({{"LOCPATH", PELLOMAR_TEST_LOCPATH},
+  ScopedEnvironment environment({{"LOCPATH", PELLOMAR_TEST_LOCPATH},
                                   {"TZ", "UTC"},
                                   {"LC_ALL", std::nullopt},
                                   {"LC_CTYPE", std::nullopt},

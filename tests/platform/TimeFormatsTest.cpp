@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ScopedEnvironment.h"
+#include "../support/ScopedEnvironment.h"
 #include "platform/posix_timelocale.h"
 #include "text/Utf8.h"
 
@@ -68,7 +68,7 @@ TEST(TimeFormats, SettingsFromFormats) {
 }
 
 TEST(TimeFormats, LocaleNameFromEnvironment) {
-  texttest::TScopedEnvironment environment(
+  ScopedEnvironment environment(
       {{"LC_ALL", std::nullopt}, {"LC_TIME", std::nullopt}, {"LANG", std::nullopt}});
   EXPECT_EQ(platform::LocaleNameFromEnvironment("LC_TIME"), "C");
   setenv("LANG", "de_DE.UTF-8", 1);

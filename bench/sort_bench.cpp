@@ -1,6 +1,6 @@
 // Times the sorting of a large save list on every column, both through
 // SortedSaveOrder and by calling CompareSaves from a plain sort.
-// Usage: sort_bench [ROWS]
+// Usage: pellomar-bench-sort [ROWS]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

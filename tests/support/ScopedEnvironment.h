@@ -9,23 +9,21 @@
 #include <utility>
 #include <vector>
 
-namespace texttest {
-
 // Sets (or, with nullopt, unsets) environment variables for the scope.
-class TScopedEnvironment {
+class ScopedEnvironment {
  public:
-  TScopedEnvironment(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
     for (const auto& [name, value] : values) {
       const char* old = getenv(name);
       saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
       Set(name, value);
     }
   }
-  ~TScopedEnvironment() {
+  ~ScopedEnvironment() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Set(it->first.c_str(), it->second);
   }
-  TScopedEnvironment(const TScopedEnvironment&) = delete;
-  TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
  private:
   static void Set(const char* name, const std::optional<std::string>& value) {
@@ -36,5 +34,3 @@ class TScopedEnvironment {
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-}  // namespace texttest

@@ -316,16 +316,39 @@ TEST(SaveReading, MissingFileKeepsOnlyItsName) {
   ExpectRecord(record, false, Expected{});
 }
 
+// Bytes in memory, counting what the reader pulls from them.
+class CountingSource final : public platform::ByteSource {
+ public:
+  CountingSource(const std::uint8_t* data, std::size_t size) : memory_(data, size) {}
+  std::int64_t Read(void* buffer, std::size_t size) override {
+    const std::int64_t got = memory_.Read(buffer, size);
+    if (got > 0) pulled_ += std::size_t(got);
+    return got;
+  }
+  std::size_t Pulled() const { return pulled_; }
+
+ private:
+  platform::MemorySource memory_;
+  std::size_t pulled_ = 0;
+};
+
 TEST(SaveReading, StatedBlockAboveTheLimitFailsWithoutInflating) {
   // The stated length is refused before a byte of the block is inflated, so
-  // no screenshot appears even though the head that follows is valid.
+  // no screenshot appears even though the head that follows is valid. The
+  // block's 400 x 300 noise pixels compress poorly and fill many input
+  // pieces: had any of it been inflated, more than the first piece, which
+  // holds everything before the block, would have been pulled.
   SaveContent s = FullSave();
+  s.Shot = SmallShot(400, 300);
   s.Shot->BlockSize = savedata::kMaxBlockSize + 1;
   TVordaSave record("x.save");
   Bytes file = WithBody(s);
-  EXPECT_FALSE(savedata::ReadSaveBytes(file.data(), file.size(), record));
+  ASSERT_GT(file.size(), 4 * savedata::InflateReader::kInputPiece);
+  CountingSource body(file.data() + 28, file.size() - 28);
+  EXPECT_FALSE(savedata::SaveReader().ReadBody(body, record));
   EXPECT_EQ(record.World, "Norrhall");
   EXPECT_EQ(record.Screenshot, nullptr);
+  EXPECT_LE(body.Pulled(), savedata::InflateReader::kInputPiece);
 }
 
 TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {

@@ -4,14 +4,13 @@
 
 #include <vector>
 
-#include "ScopedEnvironment.h"
+#include "../support/ScopedEnvironment.h"
 #include "platform/codepage.h"
 #include "platform/posix_codepage.h"
 #include "text/Utf8.h"
 
 namespace {
 
-using texttest::TScopedEnvironment;
 
 struct TLocaleCodePageCase {
   std::string Locale;
@@ -69,7 +68,7 @@ TEST(CodePage, ForLocaleName) {
 }
 
 TEST(CodePage, UserCodePageFollowsLcAllThenLcCtypeThenLang) {
-  TScopedEnvironment environment({{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}});
+  ScopedEnvironment environment({{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}});
   EXPECT_EQ(platform::UserAnsiCodePage(), 1252u);
   setenv("LANG", "ru_RU.UTF-8", 1);
   EXPECT_EQ(platform::UserAnsiCodePage(), 1251u);
@@ -106,7 +105,7 @@ TEST(CodePage, WorldNamesDecodeWithTheUsersCodePage) {
       {"C", "", u""},
   };
   for (const auto& c : cases) {
-    TScopedEnvironment environment({{"LC_ALL", c.Locale}});
+    ScopedEnvironment environment({{"LC_ALL", c.Locale}});
     EXPECT_EQ(platform::AnsiToDisplay(c.Bytes), c.Expected) << c.Locale << " " << text::ToUtf8(c.Expected);
   }
 }

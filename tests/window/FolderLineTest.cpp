@@ -1,0 +1,128 @@
+// The folder the window lists and its folder line: the start-up folder, root
+// and relative folders, long paths shortened to fit.
+#include "WindowFixture.h"
+
+using namespace windowtest;
+
+class TFolderLineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void folderLineForRootFolder();
+  void folderLineForLongPath();
+  void startUpFolder_data();
+  void startUpFolder();
+  void relativeFolderStaysRelative();
+};
+
+void TFolderLineTest::folderLineForRootFolder() {
+  Window root(Args("/"));
+  root.Load();
+  QCOMPARE(root.label->text(), QStringLiteral("/"));
+  QCOMPARE(root.label->toolTip(), QStringLiteral("/"));
+
+  QTemporaryDir dir;
+  Window trailing(Args(dir.path() + "/"));
+  trailing.Show();
+  trailing.Load();
+  QCOMPARE(trailing.label->text(), dir.path());
+}
+
+void TFolderLineTest::folderLineForLongPath() {
+  QTemporaryDir dir;
+  QString path = dir.path();
+  for (int i = 0; i < 6; ++i) path += QStringLiteral("/a rather long folder name, number %1").arg(i);
+  path += QStringLiteral("/Saves & Co");
+  QVERIFY(QDir().mkpath(path));
+
+  Window w(Args(path));
+  w.form.resize(744, 409);
+  w.Show();
+  w.Load();
+  const QString shown = w.label->text();
+  QVERIFY2(shown != path, qPrintable(shown));
+  QVERIFY2(shown.endsWith(QStringLiteral("…/Saves & Co")), qPrintable(shown));
+  QVERIFY(path.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
+  QVERIFY(w.label->fontMetrics().horizontalAdvance(shown) <= w.label->contentsRect().width());
+  QCOMPARE(w.label->toolTip(), path);
+
+  // Wider, the label shows more; wide enough, all of it.
+  w.form.resize(1400, 409);
+  QTRY_VERIFY(w.label->text().size() > shown.size());
+  w.form.resize(6000, 409);
+  QTRY_COMPARE(w.label->text(), path);
+}
+
+void TFolderLineTest::startUpFolder_data() {
+  QTest::addColumn<QString>("argument");      // relative to the test folder; "-" for none
+  QTest::addColumn<bool>("gameSavesInHome");  // a Proton prefix with saves
+  QTest::addColumn<QString>("listed");        // "argument", "default" or "current"
+  QTest::newRow("existing folder") << "given" << false << "argument";
+  QTest::newRow("file") << "given/a.save" << false << "current";
+  QTest::newRow("missing path") << "nowhere" << false << "current";
+  QTest::newRow("empty argument") << "" << false << "current";
+  QTest::newRow("no argument") << "-" << false << "current";
+  QTest::newRow("no argument, saves in a Proton prefix") << "-" << true << "default";
+  QTest::newRow("missing path, saves in a Proton prefix") << "nowhere" << true << "default";
+  QTest::newRow("file, saves in a Proton prefix") << "given/a.save" << true << "default";
+  QTest::newRow("existing folder before the Proton prefix") << "given" << true << "argument";
+}
+
+void TFolderLineTest::startUpFolder() {
+  QFETCH(QString, argument);
+  QFETCH(bool, gameSavesInHome);
+  QFETCH(QString, listed);
+  if (gameSavesInHome && !SaveFoldersFollowHome()) QSKIP("The save folders are found through the shell here");
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath("given"));
+  QVERIFY(QDir(dir.path()).mkpath("current"));
+  QVERIFY(QDir(dir.path()).mkpath("home"));
+  WriteSave(dir.path() + "/given", "a.save", SaveWithShot(1, 2, 2));
+  WriteSave(dir.path() + "/current", "c.save", SaveWithShot(2, 2, 2));
+  const QString home = dir.path() + "/home";
+  const QString gameSaves = home + kProtonSaves;
+  if (gameSavesInHome) {
+    QVERIFY(QDir().mkpath(gameSaves));
+    WriteSave(gameSaves, "p.save", SaveWithShot(3, 2, 2));
+  }
+  // A home of the test's own, so that saves of the user's own games never
+  // count, and none of the variables that point elsewhere.
+  const ScopedEnvironment environment{
+      {"HOME", QFile::encodeName(home).toStdString()}, {"WINEPREFIX", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}};
+  CurrentDirectory restore;
+  QVERIFY(QDir::setCurrent(dir.path() + "/current"));
+
+  QStringList arguments{"pellomar"};
+  if (argument != "-") arguments << (argument.isEmpty() ? QString() : dir.path() + "/" + argument);
+  Window w(arguments);
+  w.Load();
+  const QString expected = listed == "argument"  ? dir.path() + "/" + argument
+                           : listed == "default" ? gameSaves
+                                                 : QDir::currentPath();
+  const QString file = listed == "argument" ? "a.save" : listed == "default" ? "p.save" : "c.save";
+  QCOMPARE(w.form.Path(), QDir::toNativeSeparators(expected));
+  QCOMPARE(w.label->toolTip(), QDir::toNativeSeparators(expected));
+  QCOMPARE(w.Rows(), 1);
+  QCOMPARE(w.Text(0, 0), file);
+}
+
+void TFolderLineTest::relativeFolderStaysRelative() {
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath("sub/saves"));
+  WriteSave(dir.path() + "/sub/saves", "r.save", SaveWithShot(1, 2, 2));
+  CurrentDirectory restore;
+  QVERIFY(QDir::setCurrent(dir.path()));
+
+  Window w(Args("sub/saves"));
+  QString askedFolder;
+  w.form.SetFileManagerOpener(
+      [&askedFolder](const QString& folder, const platform::NativeString&) { askedFolder = folder; });
+  w.Load();
+  QCOMPARE(w.label->text(), QStringLiteral("sub/saves"));
+  QCOMPARE(w.Rows(), 1);
+  w.form.lstMainDblClick();
+  QCOMPARE(askedFolder, QStringLiteral("sub/saves"));
+}
+
+QTEST_MAIN(TFolderLineTest)
+#include "FolderLineTest.moc"
