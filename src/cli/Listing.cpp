@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "text/SaveTexts.h"
@@ -17,18 +18,53 @@ namespace {
 
 constexpr std::size_t kColumns = kColumnTitles.size();
 
-// Terminal columns a text takes: East Asian wide letters take two, combining
-// marks none.
+// Terminal columns a character takes: East Asian wide letters take two,
+// combining marks none.
+std::size_t CharWidth(UChar32 c) {
+  if (u_getCombiningClass(c) > 0 || u_charType(c) == U_NON_SPACING_MARK) return 0;
+  const auto kind = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+  return (kind == U_EA_WIDE || kind == U_EA_FULLWIDTH) ? 2 : 1;
+}
+
 std::size_t DisplayWidth(const std::u16string& s) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < s.size();) {
     UChar32 c;
     U16_NEXT(s.data(), i, s.size(), c);
-    const auto kind = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-    if (u_getCombiningClass(c) > 0 || u_charType(c) == U_NON_SPACING_MARK) continue;
-    width += (kind == U_EA_WIDE || kind == U_EA_FULLWIDTH) ? 2 : 1;
+    width += CharWidth(c);
   }
   return width;
+}
+
+// What the table shows for a character that a terminal would act on rather
+// than print: the C0 controls and DEL as their control pictures (ESC as
+// U+241B), the C1 controls and the line and paragraph separators as U+FFFD.
+// Everything else stands as it is.
+char16_t Visible(char16_t c) {
+  if (c < 0x20) return char16_t(0x2400 + c);
+  if (c == 0x7F) return u'\u2421';
+  if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) return u'\uFFFD';
+  return c;
+}
+
+// The cell as the table prints it: every character visible, and at most
+// kMaxCellWidth columns wide, a longer text cut with an ellipsis after the
+// last character that fits (with the combining marks on it).
+std::u16string TableCell(std::u16string text) {
+  for (char16_t& c : text) c = Visible(c);
+  if (DisplayWidth(text) <= kMaxCellWidth) return text;
+  std::size_t width = 0;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    UChar32 c;
+    U16_NEXT(text.data(), i, text.size(), c);
+    const std::size_t w = CharWidth(c);
+    if (width + w > kMaxCellWidth - 1) break;
+    width += w;
+    end = i;
+  }
+  text.resize(end);
+  return text + u'\u2026';
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -81,7 +117,11 @@ std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
     titles[c] = std::u16string(kColumnTitles[c].begin(), kColumnTitles[c].end());
   rows.push_back(titles);
   for (const TVordaSave* save : saves)
-    if (save) rows.push_back(text::SaveTexts(*save));
+    if (save) {
+      text::TSaveTexts cells = text::SaveTexts(*save);
+      for (std::u16string& cell : cells) cell = TableCell(std::move(cell));
+      rows.push_back(std::move(cells));
+    }
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : rows)
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));

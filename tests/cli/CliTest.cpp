@@ -202,6 +202,159 @@ TEST(Cli, TableHasAHeaderAndAlignedColumns) {
   EXPECT_EQ(good.substr(nameColumn, 7), "Harbour");
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The line of the table that starts with the given file column.
+const std::string* LineOf(const std::vector<std::string>& lines, const std::string& file) {
+  for (const auto& line : lines)
+    if (line.rfind(file + " ", 0) == 0) return &line;
+  return nullptr;
+}
+
+// Terminal columns up to byte offset end of a UTF-8 line whose letters are
+// ASCII, symbols of one column and CJK ideographs of two.
+std::size_t ColumnAt(const std::string& line, std::size_t end) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if ((byte & 0xC0) == 0x80) continue;
+    columns += (byte == 0xE4 || byte == 0xE5 || byte == 0xE6 || byte == 0xE7 || byte == 0xE8 || byte == 0xE9) ? 2 : 1;
+  }
+  return columns;
+}
+
+TEST(Cli, TableShowsControlCharactersAsVisibleStandInsAndJsonKeepsThem) {
+  // Texts from a save, or a file name, that would act on a terminal: set its
+  // title, clear the screen, colour it, start a new line that looks like a
+  // row of its own.
+  const struct {
+    std::string File;
+    std::u16string Name;
+    std::string World;  // bytes in the code page; the C locale's is 1252
+    std::string JsonName, JsonWorld;
+    std::string ShownFile, ShownName, ShownWorld;  // as the table shows them
+  } cases[] = {
+      {"title.save", u"Hi\x1b]0;pwned\a\x1b[2J\nfake row", "Vorda", "Hi\x1b]0;pwned\a\x1b[2J\nfake row", "Vorda",
+       "title.save", "Hi\u241b]0;pwned\u2407\u241b[2J\u240afake row", "Vorda"},
+      {"c1.save", u"\u009b31mred\u0085next\u2028line\u2029end", "\x7f\x01", "\u009b31mred\u0085next\u2028line\u2029end",
+       "\x7f\x01", "c1.save", "\ufffd31mred\ufffdnext\ufffdline\ufffdend", "\u2421\u2401"},
+      {"world.save", u"tab\there", "\x1b[2J\r\x8d", "tab\there", "\x1b[2J\r\u008d", "world.save", "tab\u2409here",
+       "\u241b[2J\u240d\ufffd"},
+      {"nul.save", std::u16string(u"a\0b", 3), "\x1b]52;c;AAAA\x07", std::string("a\0b", 3), "\x1b]52;c;AAAA\x07",
+       "nul.save", "a\u2400b", "\u241b]52;c;AAAA\u2407"},
+      {"evil\x1b[31m\nrow.save", u"plain", "plain", "plain", "plain", "evil\u241b[31m\u240arow.save", "plain", "plain"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    savewriter::SaveContent save = savewriter::SampleSave(0, 2, 2);
+    save.Name = c.Name;
+    save.World = c.World;
+    savewriter::WriteFile(dir.Path() / c.File, savewriter::BuildSave(save));
+  }
+
+  const ProgramResult table = Cli({dir.Path().string()});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  // Nothing reaches the terminal as a control: no C0 control but the line
+  // ends, no DEL, no C1 control (UTF-8 C2 80 to C2 9F), no line or paragraph
+  // separator (E2 80 A8, E2 80 A9).
+  for (std::size_t i = 0; i < table.Out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(table.Out[i]);
+    EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "control " << int(byte) << " at " << i;
+    EXPECT_NE(byte, 0x7F) << "at " << i;
+    if (byte == 0xC2 && i + 1 < table.Out.size()) {
+      const auto next = static_cast<unsigned char>(table.Out[i + 1]);
+      EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << "C1 control at " << i;
+    }
+    EXPECT_NE(table.Out.compare(i, 3, "\u2028"), 0) << "at " << i;
+    EXPECT_NE(table.Out.compare(i, 3, "\u2029"), 0) << "at " << i;
+  }
+  const std::vector<std::string> lines = LinesOf(table.Out);
+  EXPECT_EQ(lines.size(), std::size(cases) + 1) << table.Out;
+  const std::size_t nameColumn = lines.at(0).find("Name");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ShownFile);
+    const std::string* line = LineOf(lines, c.ShownFile);
+    ASSERT_NE(line, nullptr) << table.Out;
+    const std::size_t name = line->find(c.ShownName);
+    ASSERT_NE(name, std::string::npos) << *line;
+    EXPECT_EQ(ColumnAt(*line, name), nameColumn) << *line;
+    EXPECT_NE(line->find(c.ShownWorld), std::string::npos) << *line;
+  }
+
+  // JSON escapes what it must and keeps every text exact.
+  const ProgramResult json = Cli({"--json", dir.Path().string()});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const auto list = nlohmann::json::parse(json.Out);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const auto* entry = Entry(list, c.File);
+    ASSERT_NE(entry, nullptr) << json.Out;
+    EXPECT_EQ(entry->at("name"), c.JsonName);
+    EXPECT_EQ(entry->at("world"), c.JsonWorld);
+  }
+}
+
+TEST(Cli, TableCutsAWideCellWhileJsonKeepsTheWholeText) {
+  // One save with the longest name and world the format holds, among
+  // ordinary ones: the table's other rows keep their width.
+  TempDir dir;
+  savewriter::SaveContent huge = savewriter::SampleSave(0, 2, 2);
+  huge.Name = std::u16string(32767, u'n');
+  huge.World = std::string(65535, 'w');
+  savewriter::WriteFile(dir.Path() / "huge.save", savewriter::BuildSave(huge, 9));
+  savewriter::SaveContent wide = savewriter::SampleSave(1, 2, 2);
+  wide.Name = std::u16string(30, u'\u6f22');  // 60 columns of CJK ideographs
+  savewriter::WriteFile(dir.Path() / "wide.save", savewriter::BuildSave(wide));
+  for (int i = 0; i < 20; ++i)
+    savewriter::WriteFile(dir.Path() / ("ordinary-" + std::to_string(i) + ".save"),
+                          savewriter::BuildSave(savewriter::SampleSave(std::uint32_t(i), 2, 2)));
+  const std::string longFile(200, 'f');
+  savewriter::WriteFile(dir.Path() / (longFile + ".save"), savewriter::Bytes(3, 0));
+
+  const ProgramResult table = Cli({dir.Path().string()});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  const std::vector<std::string> lines = LinesOf(table.Out);
+  ASSERT_EQ(lines.size(), 24u);
+  // Six cells of at most 48 columns and their gaps.
+  for (const auto& line : lines) EXPECT_LE(ColumnAt(line, line.size()), 6 * 48 + 5 * 2) << line;
+
+  const std::string* hugeLine = LineOf(lines, "huge.save");
+  ASSERT_NE(hugeLine, nullptr);
+  const std::size_t nameColumn = lines[0].find("Name");
+  EXPECT_EQ(hugeLine->substr(nameColumn, 47 + 3 + 2), std::string(47, 'n') + "\u2026  ");
+  EXPECT_NE(hugeLine->find(std::string(47, 'w') + "\u2026"), std::string::npos);
+  EXPECT_EQ(hugeLine->find(std::string(48, 'w')), std::string::npos);
+  EXPECT_EQ(hugeLine->find(std::string(48, 'n')), std::string::npos);
+  // The file column cut the same way, and an ideograph that would straddle
+  // the limit left out whole; the next column still lines up.
+  const std::size_t chapterColumn = lines[0].find("Chapter");
+  EXPECT_NE(LineOf(lines, std::string(47, 'f') + "\u2026"), nullptr) << table.Out;
+  const std::string* wideLine = LineOf(lines, "wide.save");
+  ASSERT_NE(wideLine, nullptr);
+  std::string cutIdeographs;
+  for (int i = 0; i < 23; ++i) cutIdeographs += "\u6f22";
+  const std::size_t cut = wideLine->find(cutIdeographs + "\u2026 ");
+  ASSERT_NE(cut, std::string::npos) << *wideLine;
+  EXPECT_EQ(ColumnAt(*wideLine, cut), nameColumn);
+  EXPECT_EQ(wideLine->find(cutIdeographs + "\u6f22"), std::string::npos) << *wideLine;
+  EXPECT_EQ(ColumnAt(*wideLine, wideLine->find("2", cut)), chapterColumn) << *wideLine;
+
+  const ProgramResult json = Cli({"--json", dir.Path().string()});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const auto list = nlohmann::json::parse(json.Out);
+  const auto* entry = Entry(list, "huge.save");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->at("name"), std::string(32767, 'n'));
+  EXPECT_EQ(entry->at("world"), std::string(65535, 'w'));
+  EXPECT_NE(Entry(list, longFile + ".save"), nullptr);
+}
+
 TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
   TempDir dir;
   savewriter::WriteFile(dir.Path() / "file", {});
