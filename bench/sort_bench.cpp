@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kColumns[] = {"File", "Name", "Chapter", "PlayTime", "DateTime", "World"};
-
 std::vector<TVordaSave> MakeRows(std::size_t count) {
   const char16_t* const words[] = {u"Festung", u"\u00C4rger",    u"Moor",  u"Br\u00FCcke", u"Turm",  u"Hafen",
                                    u"Nebel",   u"\u00E9t\u00E9", u"Zinne", u"wald",        u"Sturm", u"Grube"};
@@ -64,7 +62,7 @@ int main(int argc, char** argv) {
 
   std::printf("%zu rows, best of 5 runs, milliseconds\n", count);
   std::printf("%-10s %16s %16s %22s\n", "column", "ascending", "descending", "sort with CompareSaves");
-  for (int column = 0; column < kSaveColumnCount; ++column) {
+  for (int column = 0; column < scColumnCount; ++column) {
     const double up = Milliseconds([&] { (void)SortedSaveOrder(pointers, column, +1); });
     const double down = Milliseconds([&] { (void)SortedSaveOrder(pointers, column, -1); });
     const double direct = Milliseconds([&] {
@@ -72,7 +70,7 @@ int main(int argc, char** argv) {
       std::stable_sort(copy.begin(), copy.end(),
                        [&](const TVordaSave* a, const TVordaSave* b) { return CompareSaves(*a, *b, column) < 0; });
     });
-    std::printf("%-10s %16.2f %16.2f %22.2f\n", kColumns[column], up, down, direct);
+    std::printf("%-10s %16.2f %16.2f %22.2f\n", kSaveColumnTitles[std::size_t(column)], up, down, direct);
   }
   return 0;
 }

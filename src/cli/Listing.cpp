@@ -16,7 +16,7 @@ namespace cli {
 
 namespace {
 
-constexpr std::size_t kColumns = kColumnTitles.size();
+constexpr std::size_t kColumns = scColumnCount;
 
 // Terminal columns a character takes: East Asian wide letters take two,
 // combining marks none.
@@ -73,7 +73,7 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 
 int ColumnOfTitle(std::string_view title) {
   for (std::size_t c = 0; c < kColumns; ++c) {
-    const std::string_view candidate = kColumnTitles[c];
+    const std::string_view candidate = kSaveColumnTitles[c];
     if (candidate.size() != title.size()) continue;
     if (std::equal(candidate.begin(), candidate.end(), title.begin(),
                    [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
@@ -97,14 +97,14 @@ nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves) {
                     {"pixels_crc32", crc32_z(0, bitmap.Pixels(), bitmap.Size())}};
     }
     const text::TSaveTexts texts = text::SaveTexts(save);
-    list.push_back({{"file", text::ToUtf8(texts[0])},
-                    {"name", text::ToUtf8(texts[1])},
+    list.push_back({{"file", text::ToUtf8(texts[scFile])},
+                    {"name", text::ToUtf8(texts[scName])},
                     {"chapter", save.Chapter},
                     {"play_time", save.PlayTime},
-                    {"play_time_text", text::ToUtf8(texts[3])},
+                    {"play_time_text", text::ToUtf8(texts[scPlayTime])},
                     {"date_time", save.DateTime.Value()},
-                    {"date_time_text", text::ToUtf8(texts[4])},
-                    {"world", text::ToUtf8(texts[5])},
+                    {"date_time_text", text::ToUtf8(texts[scDateTime])},
+                    {"world", text::ToUtf8(texts[scWorld])},
                     {"screenshot", screenshot}});
   }
   return list;
@@ -113,8 +113,7 @@ nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves) {
 std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
   std::vector<std::array<std::u16string, kColumns>> rows;
   std::array<std::u16string, kColumns> titles;
-  for (std::size_t c = 0; c < kColumns; ++c)
-    titles[c] = std::u16string(kColumnTitles[c].begin(), kColumnTitles[c].end());
+  for (std::size_t c = 0; c < kColumns; ++c) titles[c] = text::FromUtf8(kSaveColumnTitles[c]);
   rows.push_back(titles);
   for (const TVordaSave* save : saves)
     if (save) {

@@ -22,8 +22,6 @@
 
 namespace {
 
-static_assert(scColumnCount == kSaveColumnCount, "the list's columns are the columns the saves sort on");
-
 // Widths of the list's columns, in the order of TSaveColumn, at 96 DPI.
 constexpr int kColumnWidths[scColumnCount] = {128, 200, 50, 150, 128, 64};
 

@@ -9,14 +9,6 @@
 
 namespace {
 
-// The column titles belong to the window's texts, so they share its
-// translation context.
-constexpr const char* kTitles[scColumnCount] = {
-    QT_TRANSLATE_NOOP("TfrmMain", "File"),     QT_TRANSLATE_NOOP("TfrmMain", "Name"),
-    QT_TRANSLATE_NOOP("TfrmMain", "Chapter"),  QT_TRANSLATE_NOOP("TfrmMain", "PlayTime"),
-    QT_TRANSLATE_NOOP("TfrmMain", "DateTime"), QT_TRANSLATE_NOOP("TfrmMain", "World"),
-};
-
 const TSaveRowTexts kNoTexts{};
 
 }  // namespace
@@ -116,7 +108,9 @@ QVariant TSaveListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TSaveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= scColumnCount) return {};
-  return QCoreApplication::translate("TfrmMain", kTitles[section]);
+  // The titles belong to the window's texts, so they share its translation
+  // context.
+  return QCoreApplication::translate("TfrmMain", kSaveColumnTitles[std::size_t(section)]);
 }
 
 Qt::ItemFlags TSaveListModel::flags(const QModelIndex& index) const {

@@ -8,10 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "savedata/SaveColumns.h"
 #include "savedata/VordaSaves.h"
-
-// Columns of the save list, in display order.
-enum TSaveColumn : int { scFile, scName, scChapter, scPlayTime, scDateTime, scWorld, scColumnCount };
 
 using TSaveRowTexts = std::array<QString, scColumnCount>;
 

@@ -10,15 +10,13 @@
 
 namespace {
 
-enum : int { kFileName = 0, kName = 1, kChapter = 2, kPlayTime = 3, kDateTime = 4, kWorld = 5 };
-
-bool IsTextColumn(int column) { return column == kFileName || column == kName || column == kWorld; }
+bool IsTextColumn(int column) { return column == scFile || column == scName || column == scWorld; }
 
 std::u16string TextOf(const TVordaSave& save, int column) {
   switch (column) {
-    case kFileName: return platform::DisplayName(save.FileName);
-    case kName: return save.Name;
-    case kWorld: return platform::AnsiToDisplay(save.World);
+    case scFile: return platform::DisplayName(save.FileName);
+    case scName: return save.Name;
+    case scWorld: return platform::AnsiToDisplay(save.World);
     default: return {};
   }
 }
@@ -27,9 +25,9 @@ std::u16string TextOf(const TVordaSave& save, int column) {
 // as one number, its high half above its low half.
 std::uint64_t NumberOf(const TVordaSave& save, int column) {
   switch (column) {
-    case kChapter: return save.Chapter;
-    case kPlayTime: return save.PlayTime;
-    case kDateTime: return save.DateTime.Value();
+    case scChapter: return save.Chapter;
+    case scPlayTime: return save.PlayTime;
+    case scDateTime: return save.DateTime.Value();
     default: return 0;
   }
 }
@@ -42,7 +40,7 @@ int CompareNumbers(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (a > 
 
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column) {
   if (IsTextColumn(column)) return platform::CompareTexts(TextOf(a, column), TextOf(b, column));
-  if (column < 0 || column >= kSaveColumnCount) return 0;
+  if (column < 0 || column >= scColumnCount) return 0;
   return CompareNumbers(NumberOf(a, column), NumberOf(b, column));
 }
 
@@ -53,7 +51,7 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
   // only.
   const auto firstNull =
       std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return saves[i] != nullptr; });
-  if (column < 0 || column >= kSaveColumnCount) return order;
+  if (column < 0 || column >= scColumnCount) return order;
   const bool descending = direction <= 0;
 
   if (IsTextColumn(column)) {

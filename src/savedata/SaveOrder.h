@@ -5,13 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "savedata/SaveColumns.h"
 #include "savedata/VordaSaves.h"
 
-// The columns of the save list, as the comparisons number them:
-// 0 file name, 1 name, 2 chapter, 3 play time, 4 date and time, 5 world.
-inline constexpr int kSaveColumnCount = 6;
-
-// Compares the records a and b on column: -1 when a goes first, 0 when they
+// Compares the records a and b on column (a TSaveColumn): -1 when a goes first, 0 when they
 // are equal, +1 when a goes after b. Numbers and time stamps compare by
 // value; the file name (as displayed), the name and the world (converted from
 // its code page) compare by the user's locale, ignoring letter case. An

@@ -4,14 +4,14 @@
 #include <array>
 #include <string>
 
-#include "savedata/SaveOrder.h"
+#include "savedata/SaveColumns.h"
 #include "savedata/VordaSaves.h"
 
 namespace text {
 
-using TSaveTexts = std::array<std::u16string, kSaveColumnCount>;
+using TSaveTexts = std::array<std::u16string, scColumnCount>;
 
-// File name, name, chapter, play time, date and time, world, in column order.
+// The texts of the record in the order of TSaveColumn.
 // Throws what a translated template that does not fit its arguments throws.
 TSaveTexts SaveTexts(const TVordaSave& save);
 

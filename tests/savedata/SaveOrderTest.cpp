@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kFile = 0, kName = 1, kChapter = 2, kPlayTime = 3, kDateTime = 4, kWorld = 5;
-
 struct Fields {
   std::string FileName{};  // UTF-8, as Linux names are
   std::u16string Name{};
@@ -37,40 +35,40 @@ TEST(CompareSaves, OrdersEachColumnByValueBothWays) {
     Fields A, B;
     int Expected;  // CompareSaves(a, b); the swapped call must give the opposite
   } cases[] = {
-      {"file names ignore case", kFile, {.FileName = "a.save"}, {.FileName = "B.save"}, -1},
-      {"file names by the locale", kFile, {.FileName = "\xC3\xA4rger.save"}, {.FileName = "b.save"}, -1},
-      {"file names differing only in case", kFile, {.FileName = "Slot1.save"}, {.FileName = "slot1.SAVE"}, 0},
-      {"file names that are not UTF-8", kFile, {.FileName = "\xFF\xFEx.save"}, {.FileName = "a.save"}, 1},
-      {"names by the locale", kName, {.Name = u"\u00C4pfel"}, {.Name = u"Birne"}, -1},
-      {"names ignore case", kName, {.Name = u"apfel"}, {.Name = u"Birne"}, -1},
-      {"names differing only in case", kName, {.Name = u"Die Festung"}, {.Name = u"DIE FESTUNG"}, 0},
-      {"names keep accents apart", kName, {.Name = u"Muller"}, {.Name = u"M\u00FCller"}, -1},
-      {"empty name first", kName, {.Name = u""}, {.Name = u"a"}, -1},
-      {"chapters as numbers", kChapter, {.Chapter = 2}, {.Chapter = 10}, -1},
-      {"chapters unsigned", kChapter, {.Chapter = 0xFFFFFFFFu}, {.Chapter = 1}, 1},
-      {"equal chapters", kChapter, {.Chapter = 7}, {.Chapter = 7}, 0},
-      {"play times as numbers", kPlayTime, {.PlayTime = 59}, {.PlayTime = 3600}, -1},
-      {"play times beyond 32 bits", kPlayTime, {.PlayTime = 0x100000000u}, {.PlayTime = 0xFFFFFFFFu}, 1},
-      {"play times unsigned", kPlayTime, {.PlayTime = 0x8000000000000000u}, {.PlayTime = 1}, 1},
+      {"file names ignore case", scFile, {.FileName = "a.save"}, {.FileName = "B.save"}, -1},
+      {"file names by the locale", scFile, {.FileName = "\xC3\xA4rger.save"}, {.FileName = "b.save"}, -1},
+      {"file names differing only in case", scFile, {.FileName = "Slot1.save"}, {.FileName = "slot1.SAVE"}, 0},
+      {"file names that are not UTF-8", scFile, {.FileName = "\xFF\xFEx.save"}, {.FileName = "a.save"}, 1},
+      {"names by the locale", scName, {.Name = u"\u00C4pfel"}, {.Name = u"Birne"}, -1},
+      {"names ignore case", scName, {.Name = u"apfel"}, {.Name = u"Birne"}, -1},
+      {"names differing only in case", scName, {.Name = u"Die Festung"}, {.Name = u"DIE FESTUNG"}, 0},
+      {"names keep accents apart", scName, {.Name = u"Muller"}, {.Name = u"M\u00FCller"}, -1},
+      {"empty name first", scName, {.Name = u""}, {.Name = u"a"}, -1},
+      {"chapters as numbers", scChapter, {.Chapter = 2}, {.Chapter = 10}, -1},
+      {"chapters unsigned", scChapter, {.Chapter = 0xFFFFFFFFu}, {.Chapter = 1}, 1},
+      {"equal chapters", scChapter, {.Chapter = 7}, {.Chapter = 7}, 0},
+      {"play times as numbers", scPlayTime, {.PlayTime = 59}, {.PlayTime = 3600}, -1},
+      {"play times beyond 32 bits", scPlayTime, {.PlayTime = 0x100000000u}, {.PlayTime = 0xFFFFFFFFu}, 1},
+      {"play times unsigned", scPlayTime, {.PlayTime = 0x8000000000000000u}, {.PlayTime = 1}, 1},
       // Five minutes apart in 2024: 3,000,000,000 ticks, so the low halves
       // differ by more than 2^31.
       {"time stamps minutes apart",
-       kDateTime,
+       scDateTime,
        {.High = 0x01DA1234, .Low = 0x10000000},
        {.High = 0x01DA1234, .Low = 0x10000000u + 3000000000u},
        -1},
       {"time stamps whose low halves differ by 2^31",
-       kDateTime,
+       scDateTime,
        {.High = 9, .Low = 0},
        {.High = 9, .Low = 0x80000000u},
        -1},
-      {"time stamps across the halves", kDateTime, {.High = 1, .Low = 0xFFFFFFFFu}, {.High = 2, .Low = 0}, -1},
-      {"time stamps with the high bit", kDateTime, {.High = 0x80000000u, .Low = 0}, {.High = 1, .Low = 0}, 1},
-      {"no time stamp first", kDateTime, {}, {.High = 0, .Low = 1}, -1},
-      {"equal time stamps", kDateTime, {.High = 3, .Low = 4}, {.High = 3, .Low = 4}, 0},
-      {"worlds by the locale from the code page", kWorld, {.World = "\xC4hre"}, {.World = "Zelt"}, -1},
-      {"worlds ignore case", kWorld, {.World = "anger"}, {.World = "Berg"}, -1},
-      {"worlds differing only in case", kWorld, {.World = "\xC4HRE"}, {.World = "\xE4hre"}, 0},
+      {"time stamps across the halves", scDateTime, {.High = 1, .Low = 0xFFFFFFFFu}, {.High = 2, .Low = 0}, -1},
+      {"time stamps with the high bit", scDateTime, {.High = 0x80000000u, .Low = 0}, {.High = 1, .Low = 0}, 1},
+      {"no time stamp first", scDateTime, {}, {.High = 0, .Low = 1}, -1},
+      {"equal time stamps", scDateTime, {.High = 3, .Low = 4}, {.High = 3, .Low = 4}, 0},
+      {"worlds by the locale from the code page", scWorld, {.World = "\xC4hre"}, {.World = "Zelt"}, -1},
+      {"worlds ignore case", scWorld, {.World = "anger"}, {.World = "Berg"}, -1},
+      {"worlds differing only in case", scWorld, {.World = "\xC4HRE"}, {.World = "\xE4hre"}, 0},
       {"unknown column", 6, {.Chapter = 1}, {.Chapter = 2}, 0},
       {"negative column", -1, {.Chapter = 1}, {.Chapter = 2}, 0},
   };
@@ -102,12 +100,12 @@ TEST(SortedSaveOrder, SortsEachColumnBothWays) {
     int Column;
     std::vector<std::size_t> Ascending;
   } cases[] = {
-      {kFile, {1, 3, 2, 0}},      // A, Ärger, b, c
-      {kName, {2, 3, 0, 1}},      // apfel, Birne, été, Zinne
-      {kChapter, {2, 0, 1, 3}},   // 1, 3, 12, 2^32-1
-      {kPlayTime, {1, 3, 0, 2}},  // 30, 100, 7200, 2^32
-      {kDateTime, {2, 1, 0, 3}},  // by high half, then low
-      {kWorld, {1, 2, 0, 3}},     // äsche, Berg, Moor, zinn
+      {scFile, {1, 3, 2, 0}},      // A, Ärger, b, c
+      {scName, {2, 3, 0, 1}},      // apfel, Birne, été, Zinne
+      {scChapter, {2, 0, 1, 3}},   // 1, 3, 12, 2^32-1
+      {scPlayTime, {1, 3, 0, 2}},  // 30, 100, 7200, 2^32
+      {scDateTime, {2, 1, 0, 3}},  // by high half, then low
+      {scWorld, {1, 2, 0, 3}},     // äsche, Berg, Moor, zinn
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Column);
@@ -129,10 +127,10 @@ TEST(SortedSaveOrder, AgreesWithCompareSaves) {
   for (const auto& r : rows) pointers.push_back(&r);
 
   for (int direction : {+1, -1}) {
-    const std::vector<std::size_t> order = SortedSaveOrder(pointers, kName, direction);
+    const std::vector<std::size_t> order = SortedSaveOrder(pointers, scName, direction);
     ASSERT_EQ(order.size(), rows.size());
     for (std::size_t i = 1; i < order.size(); ++i) {
-      const int result = CompareSaves(rows[order[i - 1]], rows[order[i]], kName) * direction;
+      const int result = CompareSaves(rows[order[i - 1]], rows[order[i]], scName) * direction;
       EXPECT_LE(result, 0) << "position " << i;
       // Equal rows keep their order in either direction.
       if (result == 0) {
@@ -148,11 +146,11 @@ TEST(SortedSaveOrder, KeepsEqualRowsInOrderAndPutsMissingRecordsLast) {
   rows.push_back(Make({.FileName = "y.save", .Name = u"FESTUNG", .Chapter = 1}));
   rows.push_back(Make({.FileName = "z.save", .Name = u"festung", .Chapter = 2}));
   const std::vector<const TVordaSave*> pointers = {nullptr, &rows[0], &rows[1], nullptr, &rows[2]};
-  EXPECT_EQ(SortedSaveOrder(pointers, kName, +1), (std::vector<std::size_t>{1, 2, 4, 0, 3}));
-  EXPECT_EQ(SortedSaveOrder(pointers, kName, -1), (std::vector<std::size_t>{1, 2, 4, 0, 3}));
-  EXPECT_EQ(SortedSaveOrder(pointers, kChapter, -1), (std::vector<std::size_t>{1, 4, 2, 0, 3}));
+  EXPECT_EQ(SortedSaveOrder(pointers, scName, +1), (std::vector<std::size_t>{1, 2, 4, 0, 3}));
+  EXPECT_EQ(SortedSaveOrder(pointers, scName, -1), (std::vector<std::size_t>{1, 2, 4, 0, 3}));
+  EXPECT_EQ(SortedSaveOrder(pointers, scChapter, -1), (std::vector<std::size_t>{1, 4, 2, 0, 3}));
   EXPECT_EQ(SortedSaveOrder(pointers, 9, +1), (std::vector<std::size_t>{1, 2, 4, 0, 3}));
-  EXPECT_TRUE(SortedSaveOrder({}, kFile, +1).empty());
+  EXPECT_TRUE(SortedSaveOrder({}, scFile, +1).empty());
 }
 
 }  // namespace
