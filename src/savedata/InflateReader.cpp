@@ -75,15 +75,17 @@ bool InflateReader::Skip(std::size_t size) {
   return true;
 }
 
-void InflateReader::TakeInput(std::size_t size) {
+std::int64_t InflateReader::Refill() {
   // The piece about to be replaced has been consumed whole; its last bytes
   // may begin the trailer that the next piece ends.
   const std::size_t n = pieceSize_ < sizeof lastInput_ ? pieceSize_ : sizeof lastInput_;
   std::memmove(lastInput_, lastInput_ + n, sizeof lastInput_ - n);
   std::memcpy(lastInput_ + sizeof lastInput_ - n, memory_.get() + pieceSize_ - n, n);
-  pieceSize_ = size;
+  const std::int64_t got = source_->Read(memory_.get(), kInputPiece);
+  pieceSize_ = got > 0 ? std::size_t(got) : 0;
   stream_.next_in = memory_.get();
-  stream_.avail_in = uInt(size);
+  stream_.avail_in = uInt(pieceSize_);
+  return got;
 }
 
 // With its check on, zlib compares the Adler-32 of everything it inflated
@@ -113,12 +115,10 @@ bool InflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced,
   if (ended_) return size == 0;
   while (produced < size) {
     if (stream_.avail_in == 0) {
-      const std::int64_t got = source_->Read(memory_.get(), kInputPiece);
-      if (got <= 0) {
+      if (Refill() <= 0) {
         ended_ = true;  // the body ends before the data asked for
         return false;
       }
-      TakeInput(std::size_t(got));
     }
     const std::size_t want = size - produced;
     stream_.next_out = out + produced;
@@ -147,6 +147,35 @@ bool InflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced,
       ended_ = true;  // no progress possible
       return false;
     }
+  }
+  return size == 0 || Settle();
+}
+
+// A read that got all its bytes from an inflate call that also used up the
+// input piece has not yet seen what directly follows them in the stream:
+// the end of a block, empty blocks, the end of the stream and its trailer.
+// Given more input, inflate goes on through all of that without making any
+// output, up to the next byte it would have to produce. That is taken here,
+// so a damage or a wrong trailer directly after the bytes of a read fails
+// that read wherever the input pieces end: exactly as when the whole body
+// is one piece. A body that ends here, or cannot be read further, leaves the
+// read as it is; a later read fails for want of input.
+bool InflateReader::Settle() {
+  while (stream_.avail_in == 0) {
+    if (Refill() <= 0) return true;
+    Bytef none = 0;
+    stream_.next_out = &none;
+    stream_.avail_out = 0;
+    const int status = inflate(&stream_, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) {
+      ended_ = true;
+      return ChecksumMatches();
+    }
+    if (status != Z_OK && status != Z_BUF_ERROR) {
+      ended_ = true;
+      return false;
+    }
+    // Input left over: inflate stopped at the next byte to produce.
   }
   return true;
 }

@@ -37,7 +37,9 @@ class InflateReader {
   // Inflates up to size bytes into out and stores the count in produced.
   // Gives false when the stream could not deliver all of them: it ended, was
   // damaged (a wrong checksum counts once it is reached), or its input ran
-  // out. Once false, every later read gives false.
+  // out. Damage or a wrong checksum right after the last byte asked for, up
+  // to the next byte the stream holds, counts as well, wherever the input
+  // pieces end. Once false, every later read gives false.
   bool Read(void* out, std::size_t size, std::size_t& produced);
 
   // Inflates exactly size bytes into out, or fails.
@@ -57,7 +59,10 @@ class InflateReader {
 
  private:
   bool Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept);
-  void TakeInput(std::size_t size);
+  bool Settle();
+  // Replaces the used-up input piece with the next one; gives what the
+  // source's read gave.
+  std::int64_t Refill();
   bool ChecksumMatches() const;
 
   platform::ByteSource* source_ = nullptr;

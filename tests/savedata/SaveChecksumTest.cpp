@@ -120,22 +120,17 @@ TEST(Checksum, LargeScreenshotWithTheTrailerRightAfterTheProgressBlock) {
 
 class ChecksumByPiece : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(ChecksumByPiece, HowTheInputArrivesChangesOnlyWhenTheTrailerIsSeen) {
-  // A read that has all its bytes does not wait for input it does not need,
-  // so a wrong trailer still in the next piece is seen by the next read
-  // only, which fails anyway. Either way a wrong trailer leaves the record
-  // of the stream one byte shorter or that of the right trailer; with a
-  // right trailer the pieces change nothing.
+TEST_P(ChecksumByPiece, HowTheInputArrivesChangesNothing) {
+  // A read that has all its bytes still goes on through what follows them
+  // up to the next byte of the stream, pulling input as it needs, so a wrong
+  // trailer right after it fails it however the input is split: every
+  // reading is the one of the whole stream in one piece.
   const std::size_t piece = GetParam();
   const Bytes body = savewriter::BuildBody(Sample());
   for (std::size_t n = 1; n <= body.size(); ++n) {
     SCOPED_TRACE("body cut after " + std::to_string(n) + " bytes");
-    const std::string good = ReadStream(Stream(body, n, false), kFilePiece);
-    EXPECT_EQ(ReadStream(Stream(body, n, false), piece), good);
-    const std::string bad = ReadStream(Stream(body, n, true), piece);
-    if (bad != good) {
-      EXPECT_EQ(bad, ReadStream(Stream(body, n - 1, false), kFilePiece));
-    }
+    for (const bool wrong : {false, true})
+      EXPECT_EQ(ReadStream(Stream(body, n, wrong), piece), ReadStream(Stream(body, n, wrong), kFilePiece)) << wrong;
   }
 }
 
@@ -149,6 +144,67 @@ TEST_P(ChecksumByPiece, TrailerIsNeverReachedWhenTheBodyGoesOn) {
 
 // 1 to 5 bytes split the four-byte trailer over pieces in every way.
 INSTANTIATE_TEST_SUITE_P(Pieces, ChecksumByPiece, ::testing::Values(1, 2, 3, 4, 5, 7, 4096));
+
+// A zlib stream of body in stored blocks, so that its length is known to the
+// byte: the zlib header, blocks of at most 65535 bytes behind 5-byte heads,
+// the trailer.
+Bytes StoredStream(const Bytes& body, bool wrongChecksum) {
+  Bytes stream{0x78, 0x01};
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(body.size() - at, 65535);
+    const std::uint8_t head[] = {std::uint8_t(at + n == body.size()), std::uint8_t(n), std::uint8_t(n >> 8),
+                                 std::uint8_t(~n), std::uint8_t(~n >> 8)};
+    stream.insert(stream.end(), std::begin(head), std::end(head));
+    stream.insert(stream.end(), body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + n));
+    at += n;
+  } while (at < body.size());
+  std::uint32_t adler = std::uint32_t(adler32_z(adler32_z(0, nullptr, 0), body.data(), body.size()));
+  if (wrongChecksum) adler ^= 0x00010000;
+  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(std::uint8_t(adler >> shift));
+  return stream;
+}
+
+// Sample() with its screenshot block padded so that the stored stream of
+// its body, which ends right after the progress block, is length bytes long.
+Bytes BodyOfStreamLength(std::size_t length) {
+  savewriter::SaveContent save = Sample();
+  const std::size_t unpadded = savewriter::BuildBody(save).size();
+  for (std::size_t size = unpadded;; ++size) {
+    const std::size_t blocks = (size + 65534) / 65535;
+    if (2 + 5 * blocks + size + 4 == length) {
+      save.Shot->Trailing += size - unpadded;
+      return savewriter::BuildBody(save);
+    }
+  }
+}
+
+class TrailerAtAPieceEnd : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TrailerAtAPieceEnd, SameVerdictWhereverTheInputPieceEnds) {
+  // The file is read in pieces of 64 KiB from the body's start; around each
+  // multiple of that the trailer lies in the first piece, straddles both or
+  // lies wholly in the next. The stream ends right after the progress block,
+  // so its trailer is reached: a wrong one fails the progress block alone.
+  const std::size_t length = GetParam();
+  const Bytes body = BodyOfStreamLength(length);
+  for (const bool wrong : {false, true}) {
+    SCOPED_TRACE(wrong ? "wrong trailer" : "right trailer");
+    const Bytes stream = StoredStream(body, wrong);
+    ASSERT_EQ(stream.size(), length);
+    const Bytes file = savewriter::BuildFile(stream);
+    TVordaSave record("x.save");
+    const bool complete = savedata::ReadSaveBytes(file.data(), file.size(), record);
+    const std::string read = Describe(record, complete);
+    EXPECT_NE(read.find("shot top-down 3x2"), std::string::npos) << read;
+    EXPECT_NE(read.find(wrong ? "play 0, chapter 0, failed" : "play 93784, chapter 7, complete"), std::string::npos)
+        << read;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StreamLengths, TrailerAtAPieceEnd,
+                         ::testing::Values(65530, 65535, 65536, 65537, 65538, 65539, 65540, 65541, 65542, 65546, 131071,
+                                           131072, 131073, 131075, 131076, 131077));
 
 TEST(SaveReaderReuse, EachFileReadsAsWithAReaderOfItsOwn) {
   // Whatever one file leaves in the shared inflater (a broken stream, a
