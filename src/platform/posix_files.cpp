@@ -1,6 +1,9 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,15 +37,66 @@ bool EndsWithIgnoringAsciiCase(const std::string& name, const char* suffix) {
 // is refused with EAGAIN while any writer has the file open. Leases need the
 // file's owner or CAP_LEASE, and not every file system has them; where the
 // lease cannot be tried at all, the file is read.
-bool HeldOpenForWriting(int fd) {
-  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-    // Released at once: holding it would let a later writer's open raise a
-    // signal in this process.
-    fcntl(fd, F_SETLEASE, F_UNLCK);
-    return false;
-  }
-  return errno == EAGAIN;
+//
+// A writer that opens the file while the lease is held breaks it, and the
+// kernel then signals the lease's owner. By default that owner is the whole
+// process and the signal SIGIO, whose default action ends the process, and
+// which any thread that does not block it may take. So the signal is kept to
+// this thread and never delivered: the descriptor's owner is set to this
+// thread before the lease is taken (taking a lease sets the owner only when
+// none is set), SIGIO is blocked in this thread alone while the lease exists,
+// and a break's signal, queued for this thread only, is taken off the queue
+// before the thread's signal mask is restored. Nothing process-wide changes:
+// no handler is installed, and the owner and signal number belong to this
+// descriptor, which nobody else holds.
+#if defined(F_SETLEASE) && defined(F_SETOWN_EX) && defined(F_SETSIG)
+
+// Puts back a signal taken off the queue that was not a lease break of ours,
+// for the process to receive as it would have.
+void Requeue(const siginfo_t& info) {
+  siginfo_t copy = info;
+  if (syscall(SYS_rt_sigqueueinfo, getpid(), info.si_signo, &copy) != 0) kill(getpid(), info.si_signo);
 }
+
+bool HeldOpenForWriting(int fd) {
+  sigset_t sigio, previous;
+  sigemptyset(&sigio);
+  sigaddset(&sigio, SIGIO);
+  if (pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0) return false;
+  f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(syscall(SYS_gettid))};
+  bool held = false;
+  // F_SETSIG with SIGIO itself (rather than 0) has the signal carry the
+  // descriptor, which tells a lease break of ours from any other SIGIO.
+  if (fcntl(fd, F_SETOWN_EX, &owner) == 0 && fcntl(fd, F_SETSIG, SIGIO) == 0) {
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+      // Released at once: a writer that opened meanwhile waits until then.
+      fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else {
+      held = errno == EAGAIN;
+    }
+    // A break raises at most one signal a lease, and it is queued for this
+    // thread before the release returns. A signal queued for this thread is
+    // taken before one queued for the process.
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGIO)) {
+      const timespec now{0, 0};
+      siginfo_t info{};
+      int taken;
+      do {
+        taken = sigtimedwait(&sigio, &info, &now);
+      } while (taken < 0 && errno == EINTR);
+      if (taken == SIGIO && !(info.si_code == POLL_MSG && info.si_fd == fd)) Requeue(info);
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return held;
+}
+
+#else
+
+bool HeldOpenForWriting(int) { return false; }
+
+#endif
 
 }  // namespace
 

@@ -1,11 +1,15 @@
 // pellomar-cli --json on folders that fight back: every entry is listed with
 // the record its failure point leaves, and no entry makes the lister hang or
 // take memory without bound.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,74 @@ TEST(HostileFolder, AllEntriesTogetherAreListedBeforeTheHangLimit) {
   std::printf("whole folder: %zu entries in %.3f s, peak memory %ld MiB\n", expected.size(), run.Seconds,
               run.PeakKiB / kMiB);
   EXPECT_EQ(ParseListing(run.Out), SortedByFile(expected));
+}
+
+// A process that opens path for writing and closes it again, over and over,
+// until it is killed with the object.
+class WriterStorm {
+ public:
+  explicit WriterStorm(const std::filesystem::path& path) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (;;) {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        if (fd >= 0) close(fd);
+      }
+    }
+  }
+  ~WriterStorm() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  WriterStorm(const WriterStorm&) = delete;
+  WriterStorm& operator=(const WriterStorm&) = delete;
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(HostileFolder, AWriterOpeningTheFilesOverAndOverNeverEndsTheListing) {
+  // 2,000 hard links to one save, opened for writing again and again while
+  // the lister reads them: every reading that meets the writer sees its
+  // lease refused or broken, and a break must not reach the lister as a
+  // signal. A file the writer holds open gives its file name only; the
+  // others are read in full.
+  TempDir dir;
+  savewriter::SaveContent save;
+  save.Name = u"Harbour";
+  save.DateTime = 134179745660000000ull;
+  save.World = "Norrhall";
+  save.PlayTime = 93784;
+  save.Chapter = 7;
+  savewriter::WriteFile(dir.Path() / "a.save", savewriter::BuildSave(save));
+  constexpr int kLinks = 2000;
+  for (int i = 0; i < kLinks; ++i)
+    std::filesystem::create_hard_link(dir.Path() / "a.save", dir.Path() / ("link-" + std::to_string(i) + ".save"));
+
+  const WriterStorm storm(dir.Path() / "a.save");
+  ASSERT_TRUE(storm.Running());
+  for (int run = 0; run < 3; ++run) {
+    const ChildResult listing = ListFolder(dir, kFolderHangLimit);
+    ASSERT_FALSE(listing.Hung) << "still running after " << kFolderHangLimit << " s";
+    ASSERT_TRUE(listing.Exited) << "run " << run << " ended by a signal";
+    ASSERT_EQ(listing.Status, 0) << listing.Err;
+    const std::vector<Record> records = ParseListing(listing.Out);
+    ASSERT_EQ(records.size(), std::size_t(kLinks + 1));
+    int nameOnly = 0;
+    for (const Record& r : records) {
+      if (r.Name.empty()) {
+        ++nameOnly;
+        EXPECT_EQ(r.Chapter, 0u) << r.File;
+      } else {
+        EXPECT_EQ(r.Chapter, 7u) << r.File;
+      }
+    }
+    std::printf("writer storm, run %d: %zu files in %.3f s, %d held by the writer\n", run, records.size(),
+                listing.Seconds, nameOnly);
+  }
 }
 
 // How far into FullSave() a record got: 0 = only the file name, then name,
