@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "savedata/LittleEndian.h"
@@ -30,24 +31,44 @@ bool ReadBlockSize(InflateReader& body, std::uint32_t& size) {
 }
 
 // Whether a bitmap of width x |height| pixels of 4 bytes may be made: it
-// fits in budget, and in one block, since no block can carry more pixels and
-// a larger bitmap would be mostly the zeros of a claim. Sizes a bitmap cannot
-// have at all are left to its own refusal.
-bool BitmapSizeFits(std::int32_t width, std::int32_t height, std::uint64_t budget) {
+// fits in one block, since no block can carry more pixels and a larger
+// bitmap would be mostly the zeros of a claim. Sizes a bitmap cannot have at
+// all are left to its own refusal.
+bool BitmapSizeFits(std::int32_t width, std::int32_t height) {
   if (width <= 0 || height == 0) return true;
   const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-  const std::uint64_t size = std::uint64_t(width) * rows * 4;
-  return size <= budget && size <= kMaxBlockSize;
+  return std::uint64_t(width) * rows * 4 <= kMaxBlockSize;
 }
+
+// The pixel memory a bitmap of this size takes, 0 for one that cannot be.
+std::size_t BitmapBytes(std::int32_t width, std::int32_t height) {
+  if (width <= 0 || height == 0) return 0;
+  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
+  return std::size_t(std::uint64_t(width) * rows * 4);
+}
+
+// Pulls input from a source until stop becomes true, then reads as an error.
+class StoppableSource final : public platform::ByteSource {
+ public:
+  StoppableSource(platform::ByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
+  std::int64_t Read(void* buffer, std::size_t size) override {
+    if (stop_.load(std::memory_order_relaxed)) return -1;
+    return source_.Read(buffer, size);
+  }
+
+ private:
+  platform::ByteSource& source_;
+  const std::atomic<bool>& stop_;
+};
 
 // Reads the screenshot block into the record. Gives false on a failure.
 //
 // A block is taken as a whole: its fields count only once all of its bytes
 // have arrived, so a block cut short leaves no screenshot at all. The pixels
 // are inflated straight into the bitmap, which is kept aside until then; the
-// bytes the bitmap does not take are inflated and dropped.
-// budget is the screenshot memory still free for this reader's records.
-bool ReadScreenshot(InflateReader& body, TVordaSave& record, std::uint64_t& budget) {
+// bytes the bitmap does not take are inflated and dropped. gate, when set,
+// admits the bitmap's memory before it is made.
+bool ReadScreenshot(InflateReader& body, TVordaSave& record, ScreenshotGate* gate) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -60,9 +81,12 @@ bool ReadScreenshot(InflateReader& body, TVordaSave& record, std::uint64_t& budg
   // A positive stored height means top row first, which a DIB states with a
   // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
-  // A bitmap beyond the budget cannot be had, like one beyond memory.
-  auto bitmap =
-      BitmapSizeFits(width, height, budget) ? platform::TBitmap::Create(width, -std::int64_t(height)) : nullptr;
+  std::unique_ptr<platform::TBitmap> bitmap;
+  if (BitmapSizeFits(width, height)) {
+    const std::size_t bytes = BitmapBytes(width, height);
+    if (bytes > 0 && gate && !gate->Admit(bytes)) return false;
+    bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+  }
   std::size_t direct = 0;
   if (bitmap) {
     // Never more than the bitmap holds; a larger stated size is clipped.
@@ -71,7 +95,6 @@ bool ReadScreenshot(InflateReader& body, TVordaSave& record, std::uint64_t& budg
   }
   if (!body.Skip(present - direct)) return false;
   if (!bitmap) return true;  // no screenshot, but no failure either
-  budget -= bitmap->Size();
   record.Screenshot = std::move(bitmap);
   return present >= pixelDataSize;
 }
@@ -86,7 +109,7 @@ bool ReadProgress(InflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(InflateReader& body, TVordaSave& record, std::uint64_t& screenshotBudget) {
+bool ReadFields(InflateReader& body, TVordaSave& record, ScreenshotGate* gate, ReadExtent extent) {
   std::uint8_t lead[6];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -109,13 +132,17 @@ bool ReadFields(InflateReader& body, TVordaSave& record, std::uint64_t& screensh
     record.World = std::move(world);
   }
 
-  return ReadScreenshot(body, record, screenshotBudget) && ReadProgress(body, record);
+  if (!ReadScreenshot(body, record, gate)) return false;
+  return extent == ReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
 }  // namespace
 
-bool SaveReader::ReadBody(platform::ByteSource& source, TVordaSave& record) {
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, screenshotBudget_);
+bool SaveReader::ReadBody(platform::ByteSource& body, TVordaSave& record) {
+  std::optional<StoppableSource> stoppable;
+  if (stop_) stoppable.emplace(body, *stop_);
+  platform::ByteSource& source = stoppable ? static_cast<platform::ByteSource&>(*stoppable) : body;
+  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_);
   inflater_.Finish();
   return complete;
 }

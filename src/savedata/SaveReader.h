@@ -1,6 +1,8 @@
 // Reading one save file into a record.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -16,21 +18,37 @@ namespace savedata {
 // memory or of inflating.
 inline constexpr std::uint32_t kMaxBlockSize = 256u << 20;
 
-// Most screenshot memory the records of one folder may hold together. A
-// single hostile file can make its screenshot claim up to 256 MiB of real
-// pixels from a few hundred kilobytes, so without a bound a folder of such
-// files would take all the machine's memory. 2 GiB holds some 6,000
-// screenshots of 384 x 216 or 250 of 1920 x 1080; once it is spent, later
-// saves get no screenshot, as when a bitmap cannot be had.
-inline constexpr std::uint64_t kMaxScreenshotMemory = std::uint64_t(2) << 30;
+// Admits the memory of each screenshot before it is made, so that readings
+// on several threads can share a bound. Admit may wait; it gives false when
+// the reading is to stop instead, which ends the reading as a failure.
+class ScreenshotGate {
+ public:
+  virtual bool Admit(std::size_t size) = 0;
+
+ protected:
+  ~ScreenshotGate() = default;
+};
+
+// How far a reading goes.
+enum class ReadExtent {
+  kWholeRecord,     // every field
+  kUpToScreenshot,  // stops after the screenshot block
+};
 
 // Reads save files one after the other. It keeps one inflater for all of
 // them, so that a folder's files are read without building a new one each.
 class SaveReader {
  public:
-  // budget: the screenshot memory the records read by this reader may take
-  // together.
-  explicit SaveReader(std::uint64_t screenshotBudget = kMaxScreenshotMemory) : screenshotBudget_(screenshotBudget) {}
+  SaveReader() = default;
+
+  // Screenshots are made only once gate admits them; null admits every one.
+  void SetGate(ScreenshotGate* gate) { gate_ = gate; }
+
+  // When stop becomes true, the reading under way fails at its next input
+  // piece, so that a stopped load need not wait for a large file.
+  void SetStop(const std::atomic<bool>* stop) { stop_ = stop; }
+
+  void SetExtent(ReadExtent extent) { extent_ = extent; }
 
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was
@@ -42,7 +60,9 @@ class SaveReader {
 
  private:
   InflateReader inflater_;
-  std::uint64_t screenshotBudget_;
+  ScreenshotGate* gate_ = nullptr;
+  const std::atomic<bool>* stop_ = nullptr;
+  ReadExtent extent_ = ReadExtent::kWholeRecord;
 };
 
 // One-off readings through a SaveReader of their own.

@@ -1,7 +1,10 @@
 // The records of a folder's save games and their loading.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +27,96 @@ struct TVordaSave {
   std::uint32_t Chapter = 0;
 };
 
+// How a folder is loaded. The defaults read with one worker thread per
+// processor and keep every record's screenshot.
+struct TLoadSettings {
+  // Keep every screenshot, however much memory they take together.
+  static constexpr std::uint64_t kKeepEveryScreenshot = std::numeric_limits<std::uint64_t>::max();
+
+  // Worker threads that read files; 0 for one per processor available to the
+  // process. Never more than one per file. 1 reads every file on the calling
+  // thread, one after the other, without starting any thread. The records,
+  // their order and their contents are the same for every number.
+  unsigned Jobs = 0;
+
+  // Called with the number of files read so far and the number of entries
+  // found: once with 0 when the folder has been listed, then after each
+  // record is appended. Runs on the thread that called LoadFromDirectory,
+  // never two calls at once; keep it short, it holds up the appending.
+  std::function<void(std::int32_t done, std::int32_t found)> Progress;
+
+  // When set and it becomes true (from any thread), the load stops soon: no
+  // further file is started, readings under way are abandoned, and the
+  // collection keeps the records of the files read to the end, in their
+  // order. Stopped() then says so.
+  const std::atomic<bool>* Stop = nullptr;
+
+  // Called for each record as soon as its file has been read, before it is
+  // appended: on the worker thread that read it, so calls for different
+  // records may run at the same time and in any order. It may look at the
+  // record and take or release its Screenshot (for instance to note its size
+  // and checksum and let the pixels go); what it leaves stays in the record.
+  // complete is what Complete() will say of the record.
+  std::function<void(TVordaSave& record, bool complete)> Read;
+
+  // Screenshot memory the collection keeps, in bytes. Records are appended
+  // in order; a screenshot that would take the kept screenshots beyond this
+  // is released as its record is appended, and ScreenshotReleased() tells
+  // which, so that ReadSaveScreenshot can read it again when it is wanted.
+  // 0 keeps none; kKeepEveryScreenshot keeps all. Whatever this is, the
+  // screenshots being read and not yet appended take a bounded amount of
+  // memory (kScreenshotsInFlight, or one screenshot when it is larger),
+  // whatever the number of workers.
+  std::uint64_t KeptScreenshotMemory = kKeepEveryScreenshot;
+};
+
 // The records of one folder, in load order. Records keep their address for
 // as long as the collection holds them, so views may point at them.
 class TVordaSaves {
  public:
+  // Screenshot memory the files being read may take together beyond the one
+  // screenshot of the earliest file not yet appended, which may always be
+  // read, so that a load never waits on itself.
+  static constexpr std::uint64_t kScreenshotsInFlight = std::uint64_t(96) << 20;
+
   std::int32_t Count() const { return std::int32_t(items_.size()); }
-  TVordaSave& Items(std::int32_t index) { return *items_.at(std::size_t(index)); }
-  const TVordaSave& Items(std::int32_t index) const { return *items_.at(std::size_t(index)); }
+  TVordaSave& Items(std::int32_t index) { return *items_.at(std::size_t(index)).Save; }
+  const TVordaSave& Items(std::int32_t index) const { return *items_.at(std::size_t(index)).Save; }
+
+  // Whether the record at index was read completely: false when its reading
+  // failed somewhere and the record holds only the fields read before.
+  bool Complete(std::int32_t index) const { return items_.at(std::size_t(index)).Complete; }
+
+  // Whether the save at index had a screenshot that the load did not keep,
+  // because of TLoadSettings::KeptScreenshotMemory or because the Read
+  // callback took it. ReadSaveScreenshot reads it again from the file.
+  bool ScreenshotReleased(std::int32_t index) const { return items_.at(std::size_t(index)).Released; }
+
+  // Whether the last load was stopped through TLoadSettings::Stop before it
+  // had read every file; the collection then lacks the records of the files
+  // not read to the end.
+  bool Stopped() const { return stopped_; }
 
   // Replaces the records with those of dir, which must end with a path
   // delimiter. Every entry matching "*.save" gives a record, whether or not it
-  // could be read. Nothing is reported; the outcome is the new contents.
-  void LoadFromDirectory(const platform::NativeString& dir);
+  // could be read, in the order the folder lists them. Nothing is reported;
+  // the outcome is the new contents.
+  void LoadFromDirectory(const platform::NativeString& dir) { LoadFromDirectory(dir, TLoadSettings{}); }
+  void LoadFromDirectory(const platform::NativeString& dir, const TLoadSettings& settings);
 
  private:
-  std::vector<std::unique_ptr<TVordaSave>> items_;
+  struct Entry {
+    std::unique_ptr<TVordaSave> Save;
+    bool Complete = false;
+    bool Released = false;
+  };
+  std::vector<Entry> items_;
+  bool stopped_ = false;
 };
+
+// Reads the screenshot of the save fileName in dir (ending with a path
+// delimiter) again, as a load reads it now: the file's current screenshot, or
+// null when it has none or it cannot be read. Safe to call from any thread,
+// also while loads run.
+std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::NativeString& dir,
+                                                      const platform::NativeString& fileName);

@@ -34,8 +34,17 @@ bool OpensForWriting(const std::string& line) {
   return false;
 }
 
-// The call of a line of strace -f: "PID call(arguments) = result".
+// The call of a line of strace -f: "PID call(arguments) = result". A call
+// that another thread interrupts shows as "PID call(arguments <unfinished
+// ...>" and later "PID <... call resumed>) = result".
 std::string CallName(const std::string& line) {
+  const std::string resumed = "<... ";
+  const std::size_t at = line.find(resumed);
+  if (at != std::string::npos) {
+    const std::size_t start = at + resumed.size();
+    const std::size_t end = line.find(" resumed>", start);
+    return end == std::string::npos ? std::string() : line.substr(start, end - start);
+  }
   const std::size_t start = line.find_first_not_of("0123456789 ");
   const std::size_t end = line.find('(', start);
   return start == std::string::npos || end == std::string::npos ? std::string() : line.substr(start, end - start);

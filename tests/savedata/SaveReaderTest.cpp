@@ -370,26 +370,52 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
 
 namespace {
 
-TEST(SaveReading, ScreenshotsOfOneReaderShareAMemoryBudget) {
-  // 3 x 2 screenshots take 24 bytes each: a budget of 60 holds two of them.
-  // A block cut short holds no screenshot, so it spends nothing.
-  savedata::SaveReader reader(60);
-  const Bytes whole = WithBody(FullSave());
-  const Bytes cut = CutBody(kShotBlock + 60);
-  struct {
-    const Bytes* File;
-    bool Screenshot;
+// Admits what its table says, and notes what it was asked for.
+class ScriptedGate final : public savedata::ScreenshotGate {
+ public:
+  explicit ScriptedGate(bool admit) : admit_(admit) {}
+  bool Admit(std::size_t size) override {
+    asked_.push_back(size);
+    return admit_;
+  }
+  const std::vector<std::size_t>& Asked() const { return asked_; }
+
+ private:
+  bool admit_;
+  std::vector<std::size_t> asked_;
+};
+
+TEST(SaveReading, AScreenshotIsMadeOnlyOnceItsMemoryIsAdmitted) {
+  // A refusal is a stop: the reading fails where the bitmap would be made,
+  // keeping the fields before it. Sizes no bitmap can have ask for nothing.
+  SaveContent noWidth = FullSave();
+  noWidth.Shot->Width = 0;
+  noWidth.Shot->Pixels.clear();
+  struct GateCase {
+    const char* Label;
+    SaveContent Save;
+    bool Admit;
+    std::vector<std::size_t> Asked;
     bool Complete;
-  } sequence[] = {{&whole, true, true}, {&cut, false, false}, {&whole, true, true}, {&whole, false, true}};
-  for (const auto& step : sequence) {
+    bool Screenshot;
+  } cases[] = {
+      {"admitted", FullSave(), true, {24}, true, true},
+      {"refused", FullSave(), false, {24}, false, false},
+      {"no bitmap possible", noWidth, false, {}, true, false},
+  };
+  for (const GateCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    ScriptedGate gate(c.Admit);
+    savedata::SaveReader reader;
+    reader.SetGate(&gate);
+    const Bytes file = WithBody(c.Save);
     TVordaSave record("x.save");
-    platform::MemorySource body(step.File->data() + 28, step.File->size() - 28);
-    EXPECT_EQ(reader.ReadBody(body, record), step.Complete);
-    EXPECT_EQ(record.Screenshot != nullptr, step.Screenshot);
-    // Without a screenshot the rest of the save is read all the same.
-    if (step.Complete) {
-      EXPECT_EQ(record.Chapter, 7u);
-    }
+    platform::MemorySource body(file.data() + 28, file.size() - 28);
+    EXPECT_EQ(reader.ReadBody(body, record), c.Complete);
+    EXPECT_EQ(gate.Asked(), c.Asked);
+    EXPECT_EQ(record.Screenshot != nullptr, c.Screenshot);
+    EXPECT_EQ(record.World, "Norrhall");
+    EXPECT_EQ(record.Chapter, c.Complete ? 7u : 0u);
   }
 }
 
