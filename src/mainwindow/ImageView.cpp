@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/bitmap.h"
+#include "savedata/ViewRules.h"
 
 QImage ImageFromBitmap(const platform::TBitmap& bitmap) {
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
@@ -29,6 +30,7 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent) {
 
 void TImageView::SetImage(QImage image) {
   image_ = std::move(image);
+  scaled_ = QImage();
   update();
 }
 
@@ -36,15 +38,44 @@ QSize TImageView::sizeHint() const { return {0, 0}; }
 
 QSize TImageView::minimumSizeHint() const { return {0, 0}; }
 
+QSize TImageView::FittedDeviceSize() const {
+  // The picture's natural size is its size in device pixels, so that on a
+  // scaled screen a picture that fits is shown pixel for pixel.
+  const double ratio = devicePixelRatioF();
+  const viewrules::TSize area{int(std::lround(width() * ratio)), int(std::lround(height() * ratio))};
+  const viewrules::TSize fitted = viewrules::FitPicture({image_.width(), image_.height()}, area);
+  return {fitted.Width, fitted.Height};
+}
+
+QRect TImageView::PictureRect() const {
+  if (image_.isNull()) return {};
+  const double ratio = devicePixelRatioF();
+  const QSize device = FittedDeviceSize();
+  const int shownWidth = int(std::lround(device.width() / ratio)),
+            shownHeight = int(std::lround(device.height() / ratio));
+  return {(width() - shownWidth) / 2, (height() - shownHeight) / 2, shownWidth, shownHeight};
+}
+
+const QImage& TImageView::ShownImage(QSize deviceSize) {
+  if (deviceSize == image_.size()) {
+    scaled_ = QImage();
+    return image_;
+  }
+  // Scaling a large screenshot smoothly takes milliseconds: it is done once
+  // per size, not on every paint.
+  if (scaled_.size() != deviceSize)
+    scaled_ = image_.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return scaled_;
+}
+
 void TImageView::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;
   QPainter painter(this);
-  // Cover the panel's caption, then draw the picture pixel for pixel: on a
-  // scaled screen it keeps its stored size in device pixels.
+  // Cover the panel's caption, then draw the picture.
   painter.fillRect(rect(), palette().window());
-  QImage shown = image_;
+  const QRect target = PictureRect();
+  if (target.isEmpty()) return;
+  QImage shown = ShownImage(FittedDeviceSize());
   shown.setDevicePixelRatio(devicePixelRatioF());
-  const QSizeF size = shown.deviceIndependentSize();
-  const QPointF topLeft((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
-  painter.drawImage(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), shown);
+  painter.drawImage(target.topLeft(), shown);
 }

@@ -1,7 +1,9 @@
-// The screenshot preview: a picture at its natural size, centred.
+// The screenshot preview: a picture centred in the view, at its natural size
+// when it fits and scaled down smoothly to fit when it does not.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 namespace platform {
@@ -24,6 +26,9 @@ class TImageView final : public QWidget {
   void SetImage(QImage image);
   const QImage& Image() const { return image_; }
 
+  // Where the picture is drawn, in the view's coordinates; empty without one.
+  QRect PictureRect() const;
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -31,5 +36,11 @@ class TImageView final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The size the picture is drawn at, in device pixels.
+  QSize FittedDeviceSize() const;
+  // The picture at deviceSize, scaled when that is not its own size.
+  const QImage& ShownImage(QSize deviceSize);
+
   QImage image_;
+  QImage scaled_;  // image_ scaled for the last size drawn; null when unused
 };

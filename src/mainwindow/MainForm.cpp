@@ -1,5 +1,7 @@
 #include "mainwindow/MainForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "mainwindow/ImageView.h"
@@ -18,12 +21,10 @@
 #include "platform/native.h"
 #include "savedata/DefaultSavePath.h"
 #include "savedata/SaveOrder.h"
+#include "savedata/ViewRules.h"
 #include "ui_MainForm.h"
 
 namespace {
-
-// Widths of the list's columns, in the order of TSaveColumn, at 96 DPI.
-constexpr int kColumnWidths[scColumnCount] = {128, 200, 50, 150, 128, 64};
 
 // Initial widths of the list and the preview.
 constexpr int kListWidth = 597;
@@ -47,6 +48,13 @@ QString FolderLineText(const QString& path) {
   return path;
 }
 
+// The preview is a picture to assistive technology, not an empty pane.
+QAccessibleInterface* AccessibleImageView(const QString& className, QObject* object) {
+  if (className == QLatin1String("TImageView") && object && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+  return nullptr;
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
@@ -59,7 +67,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
   ui->lstMain->setModel(FRows);
   QHeaderView* header = ui->lstMain->header();
   header->setSectionsMovable(false);
-  for (int column = 0; column < scColumnCount; ++column) header->resizeSection(column, kColumnWidths[column]);
+  SizeColumns();
   // The window sorts on header clicks itself; the view's own sorting stays
   // off, so that nothing sorts the rows a second time. The indicator shows
   // the last order applied, and none before the first sort.
@@ -67,6 +75,7 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
   header->setSortIndicatorShown(true);
   header->setSortIndicator(-1, Qt::AscendingOrder);
   KeepSelectionVisible();
+  NameForAccessibility();
   // The caption stands in for a picture; it should not read like content.
   QPalette captionPalette = ui->pnlView->palette();
   captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::PlaceholderText));
@@ -169,6 +178,7 @@ void TfrmMain::LoadFolder() {
   ui->lblPath->SetPath(FolderLineText(FPath));
   // The rows point at the records that the load is about to destroy.
   FRows->Clear();
+  ui->lstMain->SetEmptyText(QString());
   FSaves->LoadFromDirectory(platform::WithTrailingDelimiter(ToNative(FPath)));
 
   std::vector<TSaveRow> rows;
@@ -184,6 +194,18 @@ void TfrmMain::LoadFolder() {
     throw;
   }
   FRows->SetRows(std::move(rows));
+  if (FRows->rowCount() == 0) ExplainEmptyList();
+}
+
+void TfrmMain::ExplainEmptyList() {
+  std::string reason;
+  switch (viewrules::FolderState(platform::WithTrailingDelimiter(ToNative(FPath)), reason)) {
+    case viewrules::fsReadable: ui->lstMain->SetEmptyText(tr("There are no saves in this folder.")); break;
+    case viewrules::fsMissing: ui->lstMain->SetEmptyText(tr("This folder does not exist.")); break;
+    case viewrules::fsUnreadable:
+      ui->lstMain->SetEmptyText(tr("This folder cannot be read: %1").arg(QString::fromLocal8Bit(reason)));
+      break;
+  }
 }
 
 void TfrmMain::CompleteLoad() {
@@ -214,6 +236,9 @@ void TfrmMain::SortOnColumn(int column) {
   // The indicator shows the order just applied. A click on the header has
   // already moved it by the header's own rule, which this replaces.
   ui->lstMain->header()->setSortIndicator(column, direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  // The selected save moved with the sort; the list follows it.
+  const QModelIndexList selected = ui->lstMain->selectionModel()->selectedRows();
+  if (!selected.isEmpty()) ui->lstMain->scrollTo(selected.first());
 }
 
 int TfrmMain::lstMainCompare(int rowA, int rowB, int column) const {
@@ -251,6 +276,9 @@ void TfrmMain::lstMainClick() {
   // The view gets a copy: a reload destroys the records and their bitmaps
   // but leaves the picture on screen alone.
   ui->imgView->SetImage(save->Screenshot ? ImageFromBitmap(*save->Screenshot) : QImage());
+  const QString file = FromNative(save->FileName);
+  ui->imgView->setAccessibleName(save->Screenshot ? tr("Screenshot of %1").arg(file)
+                                                  : tr("No screenshot of %1").arg(file));
 }
 
 void TfrmMain::lstMainDblClick() {
@@ -269,6 +297,26 @@ void TfrmMain::Reload() {
 void TfrmMain::splMainMoved(int, int) {
   const QList<int> sizes = ui->splMain->sizes();
   if (sizes.size() == 2 && sizes[1] > 0 && sizes[1] <= kMinPaneWidth) ui->splMain->setSizes({sizes[0] + sizes[1], 0});
+}
+
+void TfrmMain::SizeColumns() {
+  // The layout's widths are made for its 8-point font; a larger desktop font
+  // widens the columns alike, so that the texts they were made for fit.
+  const QFontInfo font(ui->lstMain->font());
+  const double fontPixels =
+      font.pointSizeF() > 0 ? font.pointSizeF() * ui->lstMain->logicalDpiY() / 72.0 : double(font.pixelSize());
+  QHeaderView* header = ui->lstMain->header();
+  for (int column = 0; column < scColumnCount; ++column)
+    header->resizeSection(column, viewrules::ScaledWidth(viewrules::kColumnWidths[column], fontPixels));
+}
+
+void TfrmMain::NameForAccessibility() {
+  static const bool installed = (QAccessible::installFactory(AccessibleImageView), true);
+  (void)installed;
+  ui->lstMain->setAccessibleName(tr("Saves"));
+  ui->btnPath->setAccessibleName(tr("Path"));
+  ui->btnPath->setAccessibleDescription(tr("Chooses the folder whose saves are listed"));
+  ui->imgView->setAccessibleName(tr("Screenshot"));
 }
 
 void TfrmMain::KeepSelectionVisible() {

@@ -76,6 +76,12 @@ class TfrmMain final : public QWidget {
   void Reload();
   void splMainMoved(int pos, int index);
   void KeepSelectionVisible();
+  // Column widths of the layout, scaled for the list's font.
+  void SizeColumns();
+  // Names and descriptions for assistive technology.
+  void NameForAccessibility();
+  // Shows in the list's empty area why a load left it empty.
+  void ExplainEmptyList();
 
   std::unique_ptr<Ui::TfrmMain> ui;
   std::unique_ptr<TVordaSaves> FSaves;

@@ -65,6 +65,8 @@ TPathLabel::TPathLabel(QWidget* parent) : QLabel(parent) {
 void TPathLabel::SetPath(const QString& path) {
   path_ = path;
   setToolTip(path);
+  // A screen reader reads the whole path, not the shortened line.
+  setAccessibleName(path);
   Relayout();
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/native.h"
-#include "savedata/SaveOrder.h"
+#include "savedata/SaveColumns.h"
 
 namespace viewrules {
 
 // Widths of the list's columns at 96 DPI with the window's own font, in
 // column order: file, name, chapter, play time, date and time, world.
-inline constexpr int kColumnWidths[kSaveColumnCount] = {128, 200, 50, 150, 128, 64};
+inline constexpr int kColumnWidths[scColumnCount] = {128, 200, 50, 150, 128, 64};
 
 // The window's layout is made for an 8-point font at 96 DPI, whose em is
 // 8 / 72 inch = 32 / 3 pixels.

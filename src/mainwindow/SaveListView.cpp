@@ -1,0 +1,51 @@
+#include "mainwindow/SaveListView.h"
+
+#include <QAbstractItemModel>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+QString TSaveCellDelegate::CellToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  const QString rowTip = index.data(Qt::ToolTipRole).toString();
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  // The delegate's own size for the cell includes its margins, so it says
+  // whether the text fits the space the column gives it.
+  const bool cutOff = !cell.text.isEmpty() && sizeHint(option, index).width() > option.rect.width();
+  if (!cutOff) return rowTip;
+  return rowTip.isEmpty() ? cell.text : cell.text + QLatin1Char('\n') + rowTip;
+}
+
+bool TSaveCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) {
+  if (!event || !view || event->type() != QEvent::ToolTip)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString tip = CellToolTip(option, index);
+  QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+  event->setAccepted(!tip.isEmpty());
+  return event->isAccepted();
+}
+
+TSaveListView::TSaveListView(QWidget* parent) : QTreeView(parent), delegate_(new TSaveCellDelegate(this)) {
+  setItemDelegate(delegate_);
+}
+
+void TSaveListView::SetEmptyText(const QString& text) {
+  if (text == emptyText_) return;
+  emptyText_ = text;
+  // What the empty area says is read out like the list's description.
+  setAccessibleDescription(text);
+  viewport()->update();
+}
+
+void TSaveListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (emptyText_.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0)) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  // A margin of a few characters keeps a long reason off the edges.
+  const int margin = fontMetrics().averageCharWidth() * 2;
+  painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyText_);
+}

@@ -1,0 +1,45 @@
+// The save list's view: a tree view in report style that says in its empty
+// area why it lists nothing, and shows a cut-off cell's full text as its
+// tooltip.
+#pragma once
+
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+// Draws the cells as usual; its tooltip for a cell is the cell's full text
+// when the column is too narrow for it, and the row's own tooltip (if any)
+// beneath.
+class TSaveCellDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The tooltip of the cell at index drawn with option; empty for none.
+  QString CellToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+};
+
+class TSaveListView final : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit TSaveListView(QWidget* parent = nullptr);
+
+  // Shown in the list's area while it has no rows; empty shows nothing.
+  void SetEmptyText(const QString& text);
+  const QString& EmptyText() const { return emptyText_; }
+
+  // The cell delegate, for its tooltips.
+  TSaveCellDelegate* CellDelegate() const { return delegate_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString emptyText_;
+  TSaveCellDelegate* delegate_;
+};
