@@ -48,9 +48,13 @@ QString FolderLineText(const QString& path) {
   return path;
 }
 
-// The preview is a picture to assistive technology, not an empty pane.
-QAccessibleInterface* AccessibleImageView(const QString& className, QObject* object) {
-  if (className == QLatin1String("TImageView") && object && object->isWidgetType())
+// To assistive technology the window is a frame (a plain widget would be a
+// mere client area) and the preview a picture, not an empty pane.
+QAccessibleInterface* AccessibleWindowParts(const QString& className, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  if (className == QLatin1String("TfrmMain"))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  if (className == QLatin1String("TImageView"))
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
   return nullptr;
 }
@@ -141,6 +145,7 @@ void TfrmMain::customEvent(QEvent* event) {
 void TfrmMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) {
     ui->retranslateUi(this);
+    NameForAccessibility();
     emit FRows->headerDataChanged(Qt::Horizontal, 0, scColumnCount - 1);
   }
   QWidget::changeEvent(event);
@@ -302,7 +307,8 @@ void TfrmMain::splMainMoved(int, int) {
 void TfrmMain::SizeColumns() {
   // The layout's widths are made for its 8-point font; a larger desktop font
   // widens the columns alike, so that the texts they were made for fit.
-  const QFontInfo font(ui->lstMain->font());
+  // The font's size as the desktop sets it, not as a font file rounds it.
+  const QFont font = ui->lstMain->font();
   const double fontPixels =
       font.pointSizeF() > 0 ? font.pointSizeF() * ui->lstMain->logicalDpiY() / 72.0 : double(font.pixelSize());
   QHeaderView* header = ui->lstMain->header();
@@ -311,7 +317,7 @@ void TfrmMain::SizeColumns() {
 }
 
 void TfrmMain::NameForAccessibility() {
-  static const bool installed = (QAccessible::installFactory(AccessibleImageView), true);
+  static const bool installed = (QAccessible::installFactory(AccessibleWindowParts), true);
   (void)installed;
   ui->lstMain->setAccessibleName(tr("Saves"));
   ui->btnPath->setAccessibleName(tr("Path"));

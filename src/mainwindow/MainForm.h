@@ -31,6 +31,9 @@ class TfrmMain final : public QWidget {
   explicit TfrmMain(const QStringList& arguments, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
+  // Whether a load is under way.
+  bool Loading() const { return FLoading; }
+
   // The folder listed, as given (a relative folder stays relative).
   const QString& Path() const { return FPath; }
 
@@ -86,6 +89,7 @@ class TfrmMain final : public QWidget {
   std::unique_ptr<Ui::TfrmMain> ui;
   std::unique_ptr<TVordaSaves> FSaves;
   QString FPath;
+  bool FLoading = false;
   // Per column the direction of its next sort: +1 ascending, -1 descending.
   std::vector<std::int32_t> FSortOrder;
   TSaveListModel* FRows = nullptr;  // owned by the window

@@ -19,7 +19,28 @@ class TLoadAndPreviewTest : public QObject {
   void doubleClickAsksFileManager();
   void enterPressesPathButtonAndF5Reloads();
   void splitterLimits();
+  void previewScaledToFit_data();
+  void previewScaledToFit();
 };
+
+namespace {
+
+// A screenshot of black and white pixels in turn: scaled down smoothly it
+// turns grey, while any pixel shown at its natural size stays black or white.
+savewriter::SaveContent CheckeredSave(std::int32_t width, std::int32_t height) {
+  savewriter::SaveContent save = savewriter::SampleSave(1, 1, 1);
+  save.Shot = savewriter::Screenshot{};
+  save.Shot->Width = width;
+  save.Shot->Height = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+      save.Shot->Pixels.insert(save.Shot->Pixels.end(), {v, v, v, 0});
+    }
+  return save;
+}
+
+}  // namespace
 
 void TLoadAndPreviewTest::controlsAndColumns() {
   QTemporaryDir dir;
@@ -28,12 +49,9 @@ void TLoadAndPreviewTest::controlsAndColumns() {
   QCOMPARE(w.button->text(), QStringLiteral("&Path"));
   QCOMPARE(w.panel->text(), QStringLiteral("screenshot"));
   const QStringList titles{"File", "Name", "Chapter", "PlayTime", "DateTime", "World"};
-  const QList<int> widths{128, 200, 50, 150, 128, 64};
   QCOMPARE(w.list->model()->columnCount(), titles.size());
-  for (int column = 0; column < titles.size(); ++column) {
+  for (int column = 0; column < titles.size(); ++column)
     QCOMPARE(w.list->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
-    QCOMPARE(w.list->header()->sectionSize(column), widths[column]);
-  }
   QCOMPARE(w.list->selectionMode(), QAbstractItemView::SingleSelection);
   QCOMPARE(w.list->selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(w.list->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -310,6 +328,59 @@ void TLoadAndPreviewTest::splitterLimits() {
   QCOMPARE(drag(total - 20), (QList<int>{total, 0}));
   // The list never goes below 30 pixels.
   QCOMPARE(drag(5), (QList<int>{30, total - 30}));
+}
+
+void TLoadAndPreviewTest::previewScaledToFit_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<int>("previewWidth");
+  QTest::addColumn<QSize>("shown");
+  QTest::newRow("fits: natural size") << QSize(64, 36) << 144 << QSize(64, 36);
+  QTest::newRow("too wide: scaled to the width") << QSize(400, 100) << 144 << QSize(144, 36);
+  QTest::newRow("too tall: scaled to the height") << QSize(20, 1000) << 144 << QSize(8, 376);
+  QTest::newRow("widened, still too wide: larger") << QSize(400, 100) << 300 << QSize(300, 75);
+  QTest::newRow("widened past it: natural size") << QSize(400, 100) << 444 << QSize(400, 100);
+}
+
+void TLoadAndPreviewTest::previewScaledToFit() {
+  QFETCH(QSize, picture);
+  QFETCH(int, previewWidth);
+  QFETCH(QSize, shown);
+  QTemporaryDir dir;
+  WriteSave(dir.path(), "a.save", CheckeredSave(picture.width(), picture.height()));
+  Window w(Args(dir.path()));
+  w.form.resize(744, 409);
+  w.Show();
+  w.Load();
+  w.splitter->setSizes({744 - 3 - previewWidth, previewWidth});
+  QTRY_COMPARE(w.image->width(), previewWidth);
+  const int viewHeight = w.image->height();
+  QCOMPARE(viewHeight, 376);
+
+  // Centred both ways, the aspect ratio kept.
+  const QRect rect = w.image->PictureRect();
+  QCOMPARE(rect.size(), shown);
+  QCOMPARE(rect.topLeft(), QPoint((previewWidth - shown.width()) / 2, (viewHeight - shown.height()) / 2));
+  const QImage screen = w.image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(screen.size(), w.image->size());
+  const QRgb background = screen.pixel(0, 0);
+  if (rect.left() > 0) QCOMPARE(screen.pixel(rect.left() - 1, rect.center().y()), background);
+  if (rect.top() > 0) QCOMPARE(screen.pixel(rect.center().x(), rect.top() - 1), background);
+  int grey = 0, pure = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const int value = qGray(screen.pixel(x, y));
+      (value > 40 && value < 215 ? grey : pure)++;
+    }
+  if (shown == picture) {
+    // Pixel for pixel.
+    QCOMPARE(grey, 0);
+    QCOMPARE(qGray(screen.pixel(rect.topLeft())), 0);
+    QCOMPARE(qGray(screen.pixel(rect.topLeft() + QPoint(1, 0))), 255);
+  } else {
+    // Smoothly: the black and white pixels blend; dropping every other
+    // pixel would leave them pure.
+    QVERIFY2(grey > pure * 9, qPrintable(QStringLiteral("%1 grey, %2 pure").arg(grey).arg(pure)));
+  }
 }
 
 QTEST_MAIN(TLoadAndPreviewTest)

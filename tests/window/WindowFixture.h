@@ -88,8 +88,21 @@ struct Window {
     splitter = form.findChild<QSplitter*>("splMain");
   }
 
-  // Runs the first load, which the window posts to itself.
-  void Load() { QCoreApplication::sendPostedEvents(&form, TfrmMain::WM_DOLOAD); }
+  // Runs the first load, which the window posts to itself, to its end.
+  void Load() {
+    QCoreApplication::sendPostedEvents(&form, TfrmMain::WM_DOLOAD);
+    WaitForLoad();
+  }
+
+  // Reloads the folder as F5 does, to the end of the load.
+  void Reload() {
+    form.btnPathClick(nullptr);
+    WaitForLoad();
+  }
+
+  // Lets the event loop run until the load under way (if any) has ended; a
+  // load that hangs fails the test after a generous limit.
+  void WaitForLoad() { QTRY_VERIFY_WITH_TIMEOUT(!form.Loading(), 60000); }
 
   void Show() {
     form.show();
