@@ -43,6 +43,42 @@
         <source>World</source>
         <translation>Welt</translation>
     </message>
+    <message>
+        <source>Saves</source>
+        <translation>Spielstände</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Chooses the folder whose saves are listed</source>
+        <translation>Wählt den Ordner, dessen Spielstände aufgelistet werden</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Bildschirmfoto</translation>
+    </message>
+    <message>
+        <source>Screenshot of %1</source>
+        <translation>Bildschirmfoto von %1</translation>
+    </message>
+    <message>
+        <source>No screenshot of %1</source>
+        <translation>Kein Bildschirmfoto von %1</translation>
+    </message>
+    <message>
+        <source>There are no saves in this folder.</source>
+        <translation>In diesem Ordner gibt es keine Spielstände.</translation>
+    </message>
+    <message>
+        <source>This folder does not exist.</source>
+        <translation>Dieser Ordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>This folder cannot be read: %1</source>
+        <translation>Dieser Ordner kann nicht gelesen werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>text</name>

@@ -43,6 +43,42 @@
         <source>World</source>
         <translation>Мир</translation>
     </message>
+    <message>
+        <source>Saves</source>
+        <translation>Сохранения</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Путь</translation>
+    </message>
+    <message>
+        <source>Chooses the folder whose saves are listed</source>
+        <translation>Выбирает папку, сохранения из которой показаны в списке</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Снимок экрана</translation>
+    </message>
+    <message>
+        <source>Screenshot of %1</source>
+        <translation>Снимок экрана из %1</translation>
+    </message>
+    <message>
+        <source>No screenshot of %1</source>
+        <translation>В %1 нет снимка экрана</translation>
+    </message>
+    <message>
+        <source>There are no saves in this folder.</source>
+        <translation>В этой папке нет сохранений.</translation>
+    </message>
+    <message>
+        <source>This folder does not exist.</source>
+        <translation>Эта папка не существует.</translation>
+    </message>
+    <message>
+        <source>This folder cannot be read: %1</source>
+        <translation>Эту папку не удаётся прочитать: %1</translation>
+    </message>
 </context>
 <context>
     <name>text</name>
