@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,20 +84,60 @@ int ColumnOfTitle(std::string_view title) {
   return -1;
 }
 
-nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves) {
+bool ParseJobs(std::string_view text, unsigned& jobs) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + unsigned(c - '0');
+  }
+  if (value < 1 || value > kMaxJobs) return false;
+  jobs = value;
+  return true;
+}
+
+TShotSummary SummaryOf(const platform::TBitmap& bitmap) {
+  // The stored height is the opposite of the bitmap's DIB height.
+  return {bitmap.Width(), bitmap.TopDown() ? bitmap.Height() : -std::int64_t(bitmap.Height()),
+          std::uint32_t(crc32_z(0, bitmap.Pixels(), bitmap.Size()))};
+}
+
+std::vector<TListedSave> LoadForListing(const platform::NativeString& dir, unsigned jobs, TVordaSaves& saves) {
+  std::mutex mutex;
+  std::unordered_map<const TVordaSave*, TShotSummary> shots;
+  TLoadSettings settings;
+  settings.Jobs = jobs;
+  settings.KeptScreenshotMemory = 0;
+  // On the worker that read the record: the checksum is made in parallel,
+  // and the pixels go before the next file is read.
+  settings.Read = [&](TVordaSave& record, bool) {
+    if (!record.Screenshot) return;
+    const TShotSummary summary = SummaryOf(*record.Screenshot);
+    record.Screenshot.reset();
+    const std::lock_guard lock(mutex);
+    shots.emplace(&record, summary);
+  };
+  saves.LoadFromDirectory(dir, settings);
+  std::vector<TListedSave> listed;
+  listed.reserve(std::size_t(saves.Count()));
+  for (std::int32_t i = 0; i < saves.Count(); ++i) {
+    TListedSave entry{&saves.Items(i), saves.Complete(i), std::nullopt};
+    if (const auto found = shots.find(entry.Save); found != shots.end()) entry.Shot = found->second;
+    listed.push_back(entry);
+  }
+  return listed;
+}
+
+nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves) {
   auto list = nlohmann::ordered_json::array();
-  for (const TVordaSave* entry : saves) {
-    if (!entry) continue;
-    const TVordaSave& save = *entry;
+  for (const TListedSave& entry : saves) {
+    if (!entry.Save) continue;
+    const TVordaSave& save = *entry.Save;
     nlohmann::ordered_json screenshot = nullptr;
-    if (save.Screenshot) {
-      const platform::TBitmap& bitmap = *save.Screenshot;
-      // The stored height is the opposite of the bitmap's DIB height.
-      const std::int64_t storedHeight = bitmap.TopDown() ? bitmap.Height() : -std::int64_t(bitmap.Height());
-      screenshot = {{"width", bitmap.Width()},
-                    {"height", storedHeight},
-                    {"pixels_crc32", crc32_z(0, bitmap.Pixels(), bitmap.Size())}};
-    }
+    if (entry.Shot)
+      screenshot = {{"width", entry.Shot->Width},
+                    {"height", entry.Shot->StoredHeight},
+                    {"pixels_crc32", entry.Shot->PixelsCrc32}};
     const text::TSaveTexts texts = text::SaveTexts(save);
     list.push_back({{"file", text::ToUtf8(texts[scFile])},
                     {"name", text::ToUtf8(texts[scName])},
@@ -105,7 +147,8 @@ nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves) {
                     {"date_time", save.DateTime.Value()},
                     {"date_time_text", text::ToUtf8(texts[scDateTime])},
                     {"world", text::ToUtf8(texts[scWorld])},
-                    {"screenshot", screenshot}});
+                    {"screenshot", screenshot},
+                    {"complete", entry.Complete}});
   }
   return list;
 }

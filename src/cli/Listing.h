@@ -1,10 +1,13 @@
 // The command-line lister's output: a table or JSON of a folder's records.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "savedata/SaveColumns.h"
 #include "savedata/VordaSaves.h"
@@ -15,8 +18,38 @@ namespace cli {
 // case; -1 for none.
 int ColumnOfTitle(std::string_view title);
 
-// One object per record, in the order given; null entries are skipped.
-nlohmann::ordered_json RecordsToJson(std::span<const TVordaSave* const> saves);
+// The most worker threads --jobs takes.
+inline constexpr unsigned kMaxJobs = 1024;
+
+// A --jobs count: a decimal number from 1 to kMaxJobs. False for anything else.
+bool ParseJobs(std::string_view text, unsigned& jobs);
+
+// What the listing shows of a screenshot, noted while its pixels were at
+// hand, so that they need not be kept.
+struct TShotSummary {
+  std::int32_t Width = 0;
+  std::int64_t StoredHeight = 0;  // as the save stores it: positive for top row first
+  std::uint32_t PixelsCrc32 = 0;
+};
+TShotSummary SummaryOf(const platform::TBitmap& bitmap);
+
+// One record of a listing, with what the listing needs beside it.
+struct TListedSave {
+  const TVordaSave* Save = nullptr;
+  bool Complete = false;
+  std::optional<TShotSummary> Shot;  // none when the save has no screenshot
+};
+
+// Loads dir (ending with a path delimiter) into saves with jobs worker
+// threads (0: one per processor) and gives its records in load order. Each
+// screenshot is summed up as soon as it has been read and then let go, so
+// the listing holds only the screenshots being read, however many saves
+// the folder has.
+std::vector<TListedSave> LoadForListing(const platform::NativeString& dir, unsigned jobs, TVordaSaves& saves);
+
+// One object per record, in the order given; entries without a record are
+// skipped.
+nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves);
 
 // The most terminal columns a table cell takes; a longer text is cut.
 inline constexpr std::size_t kMaxCellWidth = 48;

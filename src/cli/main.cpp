@@ -20,7 +20,7 @@ constexpr const char* kVersion = "0.0.0.4";
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [FOLDER]\n"
+      "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [--jobs N] [FOLDER]\n"
       "       pellomar-cli --default-folder\n"
       "Lists the Vorda save games in FOLDER. Without FOLDER, lists the game's save\n"
       "folder (Vorda/SaveGames, else VordaDemo/SaveGames, under the Saved Games or\n"
@@ -31,6 +31,8 @@ void PrintUsage(std::FILE* to) {
       "  --sort COLUMN     order the saves by COLUMN: File, Name, Chapter, PlayTime,\n"
       "                    DateTime or World (any letter case); default: File\n"
       "  --descending      order the saves the other way round\n"
+      "  --jobs N          read the saves with N threads; default: one per processor,\n"
+      "                    1 reads them one after the other\n"
       "  --default-folder  print the game's save folder and exit; exit status 1\n"
       "                    when there is none\n"
       "  --help            show this help and exit\n"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   bool printDefaultFolder = false;
   int sortColumn = 0;
   bool descending = false;
+  unsigned jobs = 0;  // one per processor
   bool haveFolder = false;
   bool optionsEnded = false;
   platform::NativeString folder;
@@ -79,6 +82,19 @@ int main(int argc, char** argv) {
       sortColumn = cli::ColumnOfTitle(title);
       if (sortColumn < 0)
         return Fail("unknown column: " + title + " (File, Name, Chapter, PlayTime, DateTime or World)");
+    } else if (!optionsEnded && (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
+      std::string count;
+      if (arg == "--jobs") {
+        if (i + 1 >= argc) {
+          PrintUsage(stderr);
+          return Fail("--jobs needs a number");
+        }
+        count = argv[++i];
+      } else {
+        count = arg.substr(std::strlen("--jobs="));
+      }
+      if (!cli::ParseJobs(count, jobs))
+        return Fail("--jobs needs a number from 1 to " + std::to_string(cli::kMaxJobs) + ": " + count);
     } else if (!optionsEnded && arg == "--descending") {
       descending = true;
     } else if (!optionsEnded && arg == "--default-folder") {
@@ -114,19 +130,23 @@ int main(int argc, char** argv) {
   if (!platform::IsExistingDirectory(folder)) return Fail("not a folder: " + folder);
 
   TVordaSaves saves;
-  saves.LoadFromDirectory(platform::WithTrailingDelimiter(folder));
+  const std::vector<cli::TListedSave> listed =
+      cli::LoadForListing(platform::WithTrailingDelimiter(folder), jobs, saves);
   // The order the window shows after a load, or after clicks on a header.
   std::vector<const TVordaSave*> records;
-  records.reserve(std::size_t(saves.Count()));
-  for (std::int32_t i = 0; i < saves.Count(); ++i) records.push_back(&saves.Items(i));
-  std::vector<const TVordaSave*> ordered;
-  ordered.reserve(records.size());
-  for (const std::size_t i : SortedSaveOrder(records, sortColumn, descending ? -1 : 1)) ordered.push_back(records[i]);
+  records.reserve(listed.size());
+  for (const cli::TListedSave& entry : listed) records.push_back(entry.Save);
+  std::vector<cli::TListedSave> ordered;
+  ordered.reserve(listed.size());
+  for (const std::size_t i : SortedSaveOrder(records, sortColumn, descending ? -1 : 1)) ordered.push_back(listed[i]);
+  std::vector<const TVordaSave*> orderedRecords;
+  orderedRecords.reserve(ordered.size());
+  for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
   try {
     if (json)
       std::cout << cli::RecordsToJson(ordered).dump(2) << '\n';
     else
-      std::cout << cli::RecordsToTable(ordered);
+      std::cout << cli::RecordsToTable(orderedRecords);
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());

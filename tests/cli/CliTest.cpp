@@ -68,7 +68,8 @@ TEST(Cli, JsonListsEveryRecordWithExactlyItsKeys) {
   std::set<std::string> keys;
   for (const auto& item : entry->items()) keys.insert(item.key());
   EXPECT_EQ(keys, (std::set<std::string>{"file", "name", "chapter", "play_time", "play_time_text", "date_time",
-                                         "date_time_text", "world", "screenshot"}));
+                                         "date_time_text", "world", "screenshot", "complete"}));
+  EXPECT_EQ(entry->at("complete"), true);
   EXPECT_EQ(entry->at("name"), "Bad \xEF\xBF\xBD half");
   EXPECT_EQ(entry->at("chapter"), 3);
   EXPECT_EQ(entry->at("play_time"), 93784);
@@ -86,6 +87,33 @@ TEST(Cli, JsonListsEveryRecordWithExactlyItsKeys) {
   EXPECT_EQ(damaged->at("chapter"), 0);
   EXPECT_EQ(damaged->at("date_time"), 0);
   EXPECT_TRUE(damaged->at("screenshot").is_null());
+  EXPECT_EQ(damaged->at("complete"), false);
+}
+
+TEST(Cli, EveryNumberOfJobsListsTheSameRecords) {
+  // Intact saves and saves cut at every stage, some with large screenshots,
+  // so that readings finish out of order.
+  TempDir dir;
+  for (std::uint32_t i = 0; i < 60; ++i) {
+    const std::int32_t side = i % 9 == 0 ? 400 : std::int32_t(4 + i % 13);
+    savewriter::Bytes file = savewriter::BuildSave(savewriter::SampleSave(i, side, side / 2 + 1));
+    if (i % 3 == 1) file.resize(28 + (file.size() - 28) * (i % 10) / 10);
+    savewriter::WriteFile(dir.Path() / ("j" + std::to_string(i) + ".save"), file);
+  }
+  const ProgramResult one = Cli({"--json", "--jobs", "1", dir.Path().string()});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  const auto list = nlohmann::json::parse(one.Out);
+  ASSERT_EQ(list.size(), 60u);
+  int complete = 0;
+  for (const auto& e : list) complete += e.at("complete").get<bool>();
+  EXPECT_EQ(complete, 40);
+  for (const char* jobs : {"--jobs=2", "--jobs=7", "--jobs=64"}) {
+    const ProgramResult run = Cli({"--json", jobs, dir.Path().string()});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, one.Out) << jobs;
+  }
+  const ProgramResult table = Cli({"--jobs", "1", dir.Path().string()});
+  EXPECT_EQ(Cli({dir.Path().string()}).Out, table.Out);
 }
 
 TEST(Cli, EmptyFolderGivesAnEmptyArrayAndTheCurrentDirectoryIsTheDefault) {
@@ -372,6 +400,11 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
       {{"--sort", "Size", dir.Path().string()}, 2, "pellomar-cli: unknown column: Size"},
       {{"--sort=", dir.Path().string()}, 2, "pellomar-cli: unknown column: "},
       {{"--sort"}, 2, "pellomar-cli: --sort needs a column"},
+      {{"--jobs", "0", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: 0"},
+      {{"--jobs=two", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: two"},
+      {{"--jobs=-3", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: -3"},
+      {{"--jobs", "1025", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: 1025"},
+      {{"--jobs"}, 2, "pellomar-cli: --jobs needs a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0]);
@@ -385,7 +418,7 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
   EXPECT_NE(version.Out.find("0.0.0.4"), std::string::npos);
   const ProgramResult help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
-  for (const char* option : {"--json", "--sort COLUMN", "--descending", "--default-folder", "PlayTime"})
+  for (const char* option : {"--json", "--sort COLUMN", "--descending", "--jobs N", "--default-folder", "PlayTime"})
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
 }
 

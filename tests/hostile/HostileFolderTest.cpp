@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@
 
 namespace hostile {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Hang detectors, not speed targets: a run past these has stopped making
 // progress. The slowest entry, the bomb at the limit, inflates 256 MiB in
@@ -146,6 +149,39 @@ TEST(HostileFolder, AWriterOpeningTheFilesOverAndOverNeverEndsTheListing) {
     }
     std::printf("writer storm, run %d: %zu files in %.3f s, %d held by the writer\n", run, records.size(),
                 listing.Seconds, nameOnly);
+  }
+}
+
+TEST(HostileFolder, ScreenshotsInFlightTakeNoMoreThanOneAtTheLimitWhateverTheWorkers) {
+  // Six copies of the bomb at the limit: each fills 256 MiB of pixels. Read
+  // by many workers at once they would take six times that; the listing
+  // must stay within the bound of one.
+  TempDir one;
+  const std::vector<Entry> entries = HostileEntries();
+  const auto bomb =
+      std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e.Label == kBombAtLimit; });
+  ASSERT_NE(bomb, entries.end());
+  bomb->Make(one.Path());
+  const fs::path made = fs::directory_iterator(one.Path())->path();
+  TempDir dir;
+  std::vector<Record> expected;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "bomb-" + std::to_string(i) + ".save";
+    fs::copy_file(made, dir.Path() / name);
+    Record r = bomb->Expected.at(0);
+    r.File = name;
+    expected.push_back(r);
+  }
+  for (const char* jobs : {"--jobs=6", "--jobs=64"}) {
+    SCOPED_TRACE(jobs);
+    // Six times the one bomb's reading, which the sanitizers slow down.
+    constexpr double kHangLimit = 120;
+    const ChildResult run = RunWithHangLimit({ListerPath(), "--json", jobs, dir.Path().string()}, kHangLimit, false);
+    ASSERT_FALSE(run.Hung) << "still running after " << kHangLimit << " s";
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::printf("6 bombs at the limit, %s: %.3f s, peak memory %ld MiB\n", jobs, run.Seconds, run.PeakKiB / kMiB);
+    EXPECT_EQ(ParseListing(run.Out), expected);
+    EXPECT_LT(run.PeakKiB, kBombPeakCeilingKiB);
   }
 }
 
