@@ -78,10 +78,4 @@ bool IsExistingDirectory(const NativeString& path);
 // The process's current directory, or an empty text when it cannot be had.
 NativeString CurrentDirectory();
 
-// Called with the path of every file the platform layer opens, before it is
-// opened, and with whether the open asks for writing. Used by tests that prove
-// the reader never writes. Not thread-safe; set it before any reading starts.
-using OpenObserver = void (*)(const NativeString& path, bool forWriting);
-void SetOpenObserver(OpenObserver observer);
-
 }  // namespace platform

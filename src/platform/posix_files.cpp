@@ -17,8 +17,6 @@ namespace platform {
 
 namespace {
 
-OpenObserver g_openObserver = nullptr;
-
 bool EndsWithIgnoringAsciiCase(const std::string& name, const char* suffix) {
   const std::size_t n = std::strlen(suffix);
   if (name.size() < n) return false;
@@ -100,8 +98,6 @@ bool HeldOpenForWriting(int) { return false; }
 
 }  // namespace
 
-void SetOpenObserver(OpenObserver observer) { g_openObserver = observer; }
-
 struct FileFinder::State {
   DIR* dir = nullptr;
   std::string extension;
@@ -133,7 +129,6 @@ ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 bool ReadOnlyFile::Open(const NativeString& path) {
   Close();
-  if (g_openObserver) g_openObserver(path, false);
   // O_NONBLOCK keeps a FIFO or a device from stalling the open; only regular
   // files are read, so it never affects the reads that follow.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

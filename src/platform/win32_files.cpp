@@ -9,12 +9,6 @@
 
 namespace platform {
 
-namespace {
-OpenObserver g_openObserver = nullptr;
-}
-
-void SetOpenObserver(OpenObserver observer) { g_openObserver = observer; }
-
 struct FileFinder::State {
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW data{};
@@ -43,7 +37,6 @@ ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 bool ReadOnlyFile::Open(const NativeString& path) {
   Close();
-  if (g_openObserver) g_openObserver(path, false);
   // FILE_SHARE_READ alone: the open fails while another process writes the
   // file, and nobody may start writing it while it is read.
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -15,12 +15,23 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 28;
 constexpr std::size_t kDataOffsetAt = 16;
 
+// The body's lead before the save name, and the run between the name and
+// the world name, with the offsets of their fields.
+constexpr std::size_t kLeadSize = 6;
+constexpr std::size_t kNameLengthAt = 4;
+constexpr std::size_t kStampRunSize = 26;
+constexpr std::size_t kDateTimeLowAt = 16;
+constexpr std::size_t kDateTimeHighAt = 20;
+constexpr std::size_t kWorldLengthAt = 24;
+
 // The screenshot block's head, and the progress values.
 constexpr std::size_t kScreenshotHeadSize = 55;
 constexpr std::size_t kWidthAt = 11;
 constexpr std::size_t kHeightAt = 15;
 constexpr std::size_t kPixelDataSizeAt = 43;
 constexpr std::size_t kProgressValuesSize = 12;
+constexpr std::size_t kPlayTimeAt = 0;
+constexpr std::size_t kChapterAt = 8;
 
 // The length of a block, which must be above 0 and within the limit.
 bool ReadBlockSize(InflateReader& body, std::uint32_t& size) {
@@ -104,16 +115,16 @@ bool ReadProgress(InflateReader& body, TVordaSave& record) {
   if (!ReadBlockSize(body, blockSize) || blockSize < kProgressValuesSize) return false;
   std::uint8_t values[kProgressValuesSize];
   if (!body.ReadExact(values, sizeof values) || !body.Skip(blockSize - kProgressValuesSize)) return false;
-  record.PlayTime = ReadU64(values);
-  record.Chapter = ReadU32(values + 8);
+  record.PlayTime = ReadU64(values + kPlayTimeAt);
+  record.Chapter = ReadU32(values + kChapterAt);
   return true;
 }
 
 bool ReadFields(InflateReader& body, TVordaSave& record, ScreenshotGate* gate, ReadExtent extent) {
-  std::uint8_t lead[6];
+  std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
-  const std::size_t nameUnits = ReadU16(lead + 4) / 2;
+  const std::size_t nameUnits = ReadU16(lead + kNameLengthAt) / 2;
   if (nameUnits > 0) {
     std::vector<std::uint8_t> bytes(nameUnits * 2);
     if (!body.ReadExact(bytes.data(), bytes.size())) return false;
@@ -122,10 +133,10 @@ bool ReadFields(InflateReader& body, TVordaSave& record, ScreenshotGate* gate, R
     record.Name = std::move(name);
   }
 
-  std::uint8_t stamp[26];
+  std::uint8_t stamp[kStampRunSize];
   if (!body.ReadExact(stamp, sizeof stamp)) return false;
-  record.DateTime = {ReadU32(stamp + 16), ReadU32(stamp + 20)};
-  const std::size_t worldLength = ReadU16(stamp + 24);
+  record.DateTime = {ReadU32(stamp + kDateTimeLowAt), ReadU32(stamp + kDateTimeHighAt)};
+  const std::size_t worldLength = ReadU16(stamp + kWorldLengthAt);
   if (worldLength > 0) {
     std::string world(worldLength, '\0');
     if (!body.ReadExact(world.data(), world.size())) return false;
@@ -167,16 +178,12 @@ bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record) {
   return reader.ReadFile(path, record);
 }
 
-bool ReadSaveBody(platform::ByteSource& body, TVordaSave& record) {
-  SaveReader reader;
-  return reader.ReadBody(body, record);
-}
-
 bool ReadSaveBytes(const std::uint8_t* data, std::size_t size, TVordaSave& record) {
   if (size < kFileHeaderSize) return false;
   const std::uint32_t offset = ReadU32(data + kDataOffsetAt);
   platform::MemorySource body(data + std::min<std::size_t>(offset, size), size - std::min<std::size_t>(offset, size));
-  return ReadSaveBody(body, record);
+  SaveReader reader;
+  return reader.ReadBody(body, record);
 }
 
 }  // namespace savedata

@@ -65,14 +65,11 @@ class SaveReader {
   ReadExtent extent_ = ReadExtent::kWholeRecord;
 };
 
-// One-off readings through a SaveReader of their own.
+// One-off readings through a SaveReader of their own, for the tests and the
+// fuzz target.
 //
 // Reads the file at path into record, as SaveReader::ReadFile.
 bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record);
-
-// The same reading from a source already positioned at the compressed body
-// (for sources that are not files, such as the fuzzer's memory buffer).
-bool ReadSaveBody(platform::ByteSource& body, TVordaSave& record);
 
 // The same reading of a whole save file held in memory.
 bool ReadSaveBytes(const std::uint8_t* data, std::size_t size, TVordaSave& record);
