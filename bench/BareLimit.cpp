@@ -94,7 +94,7 @@ std::size_t FindPrefix(const std::string& path) {
 
 std::vector<PrefixFile> ListPrefixes(const std::string& dir) {
   std::vector<PrefixFile> files;
-  platform::FileFinder finder(dir, ".save");
+  platform::TFileFinder finder(dir, ".save");
   std::string name;
   while (finder.Next(name)) {
     PrefixFile file{dir + name, 0};

@@ -12,23 +12,23 @@
 
 namespace bench {
 
-void WriteSaveFolder(const std::filesystem::path& dir, const FolderSpec& spec) {
+void WriteSaveFolder(const std::filesystem::path& dir, const FolderPlan& plan) {
   std::filesystem::create_directories(dir);
   std::atomic<std::uint32_t> next{0};
   std::exception_ptr failure;
   std::mutex failureLock;
   auto work = [&] {
     try {
-      for (std::uint32_t i = next++; i < spec.Count; i = next++) {
+      for (std::uint32_t i = next++; i < plan.Count; i = next++) {
         char name[32];
         std::snprintf(name, sizeof name, "save_%05u.save", unsigned(i));
-        const auto save = savewriter::SampleSave(i, spec.Width, spec.Height, spec.Tail);
+        const auto save = savewriter::SampleSave(i, plan.Width, plan.Height, plan.Tail);
         savewriter::WriteFile(dir / name, savewriter::BuildSave(save));
       }
     } catch (...) {
       std::lock_guard<std::mutex> hold(failureLock);
       if (!failure) failure = std::current_exception();
-      next = spec.Count;
+      next = plan.Count;
     }
   };
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);

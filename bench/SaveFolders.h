@@ -7,17 +7,17 @@
 
 namespace bench {
 
-struct FolderSpec {
+struct FolderPlan {
   std::uint32_t Count = 0;
   std::int32_t Width = 0;  // screenshot size in pixels
   std::int32_t Height = 0;
   std::size_t Tail = 0;  // body bytes after the progress block
 };
 
-// Writes spec.Count saves named "save_NNNNN.save" into dir (created when
+// Writes plan.Count saves named "save_NNNNN.save" into dir (created when
 // missing): gradient-and-noise screenshots, which compress about as well as
 // real ones, and tails of random bytes, which do not compress at all. Uses
 // every processor. Throws on a write error.
-void WriteSaveFolder(const std::filesystem::path& dir, const FolderSpec& spec);
+void WriteSaveFolder(const std::filesystem::path& dir, const FolderPlan& plan);
 
 }  // namespace bench

@@ -75,8 +75,8 @@ long PeakOfChild(const std::function<void()>& work) {
 
 // Writes a folder in a child process, so that the memory of building the
 // saves never counts in this process's peak.
-void WriteFolder(const fs::path& dir, const bench::FolderSpec& spec) {
-  if (PeakOfChild([&] { bench::WriteSaveFolder(dir, spec); }) < 0)
+void WriteFolder(const fs::path& dir, const bench::FolderPlan& plan) {
+  if (PeakOfChild([&] { bench::WriteSaveFolder(dir, plan); }) < 0)
     throw std::runtime_error("cannot write the saves into " + dir.string());
 }
 
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
   try {
     struct Case {
       const char* Title;
-      bench::FolderSpec Spec;
+      bench::FolderPlan Plan;
     };
     const Case cases[] = {
         {"200 saves of 384 x 216, 1 MiB after the progress block", {200, 384, 216, std::size_t(1) << 20}},
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     };
     for (const Case& c : cases) {
       const fs::path dir = root / "case";
-      WriteFolder(dir, c.Spec);
+      WriteFolder(dir, c.Plan);
       CompareWithLimit(c.Title, dir.string() + "/", rounds);
       fs::remove_all(dir);
     }

@@ -13,12 +13,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    bench::FolderSpec spec;
-    spec.Count = std::uint32_t(std::stoul(argv[2]));
-    spec.Width = argc > 3 ? std::stoi(argv[3]) : 384;
-    spec.Height = argc > 4 ? std::stoi(argv[4]) : 216;
-    spec.Tail = argc > 5 ? std::size_t(std::stoull(argv[5])) : 0;
-    bench::WriteSaveFolder(argv[1], spec);
+    bench::FolderPlan plan;
+    plan.Count = std::uint32_t(std::stoul(argv[2]));
+    plan.Width = argc > 3 ? std::stoi(argv[3]) : 384;
+    plan.Height = argc > 4 ? std::stoi(argv[4]) : 216;
+    plan.Tail = argc > 5 ? std::size_t(std::stoull(argv[5])) : 0;
+    bench::WriteSaveFolder(argv[1], plan);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

@@ -24,8 +24,8 @@
 
 #include "platform/codepage.h"
 #include "platform/native.h"
+#include "platform/utf8.h"
 #include "savedata/SaveReader.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ volatile std::uint64_t g_sink;
 
 void UseRecord(const TVordaSave& record) {
   std::uint64_t sum = record.PlayTime + record.Chapter + record.DateTime.Value();
-  sum += text::ToUtf8(record.Name).size();
-  sum += text::ToUtf8(platform::AnsiToDisplay(record.World)).size();
+  sum += platform::ToUtf8(record.Name).size();
+  sum += platform::ToUtf8(platform::AnsiToDisplay(record.World)).size();
   if (const platform::TBitmap* shot = record.Screenshot.get()) {
     Require(shot->Width() > 0 && shot->Height() > 0);
     Require(shot->Stride() == std::size_t(shot->Width()) * 4);
@@ -96,16 +96,16 @@ bool Same(const Reading& a, const Reading& b) {
 
 // Reads a whole save file with a new reader, then its body with the shared
 // one, and requires both to agree.
-Reading ReadFile(savedata::SaveReader& shared, const std::uint8_t* data, std::size_t size) {
+Reading ReadFile(TSaveReader& shared, const std::uint8_t* data, std::size_t size) {
   Reading fresh;
-  fresh.Complete = savedata::ReadSaveBytes(data, size, fresh.Record);
+  fresh.Complete = ReadSaveBytes(data, size, fresh.Record);
   UseRecord(fresh.Record);
   // The body starts where the header's offset says, as in ReadSaveBytes.
   if (size >= 28) {
     const std::size_t offset = std::min<std::size_t>(std::uint32_t(data[16]) | std::uint32_t(data[17]) << 8 |
                                                          std::uint32_t(data[18]) << 16 | std::uint32_t(data[19]) << 24,
                                                      size);
-    platform::MemorySource body(data + offset, size - offset);
+    platform::TMemorySource body(data + offset, size - offset);
     Reading reused;
     reused.Complete = shared.ReadBody(body, reused.Record);
     Require(Same(fresh, reused));
@@ -161,7 +161,7 @@ Bytes CompressedSave(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One reader for the readings of this input, so that a finding replays
   // from its input alone.
-  savedata::SaveReader shared;
+  TSaveReader shared;
   ReadFile(shared, data, size);
 
   const std::uint32_t adler = Adler(data, size);
@@ -179,6 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // File names come from the directory listing as bytes, valid UTF-8 or not.
   const std::string name(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
-  g_sink = text::ToUtf8(platform::DisplayName(name)).size();
+  g_sink = platform::ToUtf8(platform::DisplayName(name)).size();
   return 0;
 }

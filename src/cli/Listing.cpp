@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "text/SaveTexts.h"
-#include "text/Utf8.h"
 
 namespace cli {
 
@@ -102,7 +102,7 @@ TShotSummary SummaryOf(const platform::TBitmap& bitmap) {
           std::uint32_t(crc32_z(0, bitmap.Pixels(), bitmap.Size()))};
 }
 
-std::vector<TListedSave> LoadForListing(const platform::NativeString& dir, unsigned jobs, TVordaSaves& saves) {
+std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves) {
   std::mutex mutex;
   std::unordered_map<const TVordaSave*, TShotSummary> shots;
   TLoadSettings settings;
@@ -139,14 +139,14 @@ nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves) {
                     {"height", entry.Shot->StoredHeight},
                     {"pixels_crc32", entry.Shot->PixelsCrc32}};
     const text::TSaveTexts texts = text::SaveTexts(save);
-    list.push_back({{"file", text::ToUtf8(texts[scFile])},
-                    {"name", text::ToUtf8(texts[scName])},
+    list.push_back({{"file", platform::ToUtf8(texts[scFile])},
+                    {"name", platform::ToUtf8(texts[scName])},
                     {"chapter", save.Chapter},
                     {"play_time", save.PlayTime},
-                    {"play_time_text", text::ToUtf8(texts[scPlayTime])},
+                    {"play_time_text", platform::ToUtf8(texts[scPlayTime])},
                     {"date_time", save.DateTime.Value()},
-                    {"date_time_text", text::ToUtf8(texts[scDateTime])},
-                    {"world", text::ToUtf8(texts[scWorld])},
+                    {"date_time_text", platform::ToUtf8(texts[scDateTime])},
+                    {"world", platform::ToUtf8(texts[scWorld])},
                     {"screenshot", screenshot},
                     {"complete", entry.Complete}});
   }
@@ -156,7 +156,7 @@ nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves) {
 std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
   std::vector<std::array<std::u16string, kColumns>> rows;
   std::array<std::u16string, kColumns> titles;
-  for (std::size_t c = 0; c < kColumns; ++c) titles[c] = text::FromUtf8(kSaveColumnTitles[c]);
+  for (std::size_t c = 0; c < kColumns; ++c) titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
   rows.push_back(titles);
   for (const TVordaSave* save : saves)
     if (save) {
@@ -172,7 +172,7 @@ std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t c = 0; c < kColumns; ++c) {
-      line += text::ToUtf8(row[c]);
+      line += platform::ToUtf8(row[c]);
       if (c + 1 < kColumns) line.append(widths[c] - DisplayWidth(row[c]) + 2, ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -45,7 +45,7 @@ struct TListedSave {
 // screenshot is summed up as soon as it has been read and then let go, so
 // the listing holds only the screenshots being read, however many saves
 // the folder has.
-std::vector<TListedSave> LoadForListing(const platform::NativeString& dir, unsigned jobs, TVordaSaves& saves);
+std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves);
 
 // One object per record, in the order given; entries without a record are
 // skipped.

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   unsigned jobs = 0;  // one per processor
   bool haveFolder = false;
   bool optionsEnded = false;
-  platform::NativeString folder;
+  platform::TNativeString folder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (!optionsEnded && arg == "--") {
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     }
   }
   if (printDefaultFolder) {
-    platform::NativeString found;
+    platform::TNativeString found;
     if (!FindDefaultSavePath(found)) {
       std::fputs("pellomar-cli: no save folder of the game found\n", stderr);
       return 1;

@@ -6,14 +6,10 @@
 
 #include "platform/native.h"
 
-namespace filemanager {
-
 // Shows fileName, an entry of folder, selected in the file manager. folder
 // may be relative to the current directory. The request is fire and forget:
 // nothing is reported, and the window never waits for the file manager.
-void ShowInFileManager(const QString& folder, const platform::NativeString& fileName);
-
-}  // namespace filemanager
+void ShowInFileManager(const QString& folder, const platform::TNativeString& fileName);
 
 // What the window calls to open the file manager; tests put their own in.
-using TFileManagerOpener = std::function<void(const QString& folder, const platform::NativeString& fileName)>;
+using TFileManagerOpener = std::function<void(const QString& folder, const platform::TNativeString& fileName)>;

@@ -11,8 +11,6 @@
 
 #include "mainwindow/FileManager.h"
 
-namespace filemanager {
-
 namespace {
 
 // The URI of a native path, byte for byte, so that a name that is not valid
@@ -23,7 +21,7 @@ QUrl FileUri(const QByteArray& absolutePath) {
 
 }  // namespace
 
-void ShowInFileManager(const QString& folder, const platform::NativeString& fileName) {
+void ShowInFileManager(const QString& folder, const platform::TNativeString& fileName) {
   QByteArray folderPath = QFile::encodeName(QDir(folder).absolutePath());
   if (!folderPath.endsWith('/')) folderPath += '/';
   const QByteArray filePath = folderPath + QByteArray::fromStdString(fileName);
@@ -49,5 +47,3 @@ void ShowInFileManager(const QString& folder, const platform::NativeString& file
     w->deleteLater();
   });
 }
-
-}  // namespace filemanager

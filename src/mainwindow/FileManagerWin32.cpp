@@ -4,9 +4,7 @@
 
 #include "mainwindow/FileManager.h"
 
-namespace filemanager {
-
-void ShowInFileManager(const QString& folder, const platform::NativeString& fileName) {
+void ShowInFileManager(const QString& folder, const platform::TNativeString& fileName) {
   const QString file = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(QString::fromStdWString(fileName)));
   // The full path of Explorer, so that no explorer.exe in the current or the
   // save folder is started instead.
@@ -21,5 +19,3 @@ void ShowInFileManager(const QString& folder, const platform::NativeString& file
   process.setWorkingDirectory(folder);
   process.startDetached();
 }
-
-}  // namespace filemanager

@@ -34,9 +34,9 @@ constexpr int kPreviewWidth = 144;
 // at this width, the preview closes when a drag leaves it this wide or less.
 constexpr int kMinPaneWidth = 30;
 
-platform::NativeString ToNative(const QString& text) { return platform::NativeFromDisplay(text.toStdU16String()); }
+platform::TNativeString ToNative(const QString& text) { return platform::NativeFromDisplay(text.toStdU16String()); }
 
-QString FromNative(const platform::NativeString& name) {
+QString FromNative(const platform::TNativeString& name) {
   return QString::fromStdU16String(platform::DisplayName(name));
 }
 
@@ -119,7 +119,7 @@ void TfrmMain::FormCreate(const QStringList& arguments) {
   if (FPath.isEmpty()) FPath = QStringLiteral(".");
   // Argument 1 when it names a folder, else the game's own save folder when
   // there is one, else the current directory.
-  platform::NativeString defaultFolder;
+  platform::TNativeString defaultFolder;
   if (arguments.size() > 1 && platform::IsExistingDirectory(ToNative(arguments[1])))
     FPath = QDir::toNativeSeparators(arguments[1]);
   else if (FindDefaultSavePath(defaultFolder))

@@ -94,6 +94,6 @@ class TfrmMain final : public QWidget {
   std::vector<std::int32_t> FSortOrder;
   TSaveListModel* FRows = nullptr;  // owned by the window
   TSaveRowTextsFunction FRowTexts = SaveRowTexts;
-  TFileManagerOpener FOpenFileManager = filemanager::ShowInFileManager;
+  TFileManagerOpener FOpenFileManager = ShowInFileManager;
   TFolderDialog FFolderDialog = AskForFolder;
 };

@@ -13,34 +13,34 @@ namespace platform {
 // without regard to letter case as the Windows wildcard "*.ext" does, in the
 // order the file system returns them. Directories are listed like files.
 // A folder that does not exist or cannot be read lists nothing.
-class FileFinder {
+class TFileFinder {
  public:
   // dir must end with a path delimiter; extension includes its dot (".save").
-  FileFinder(const NativeString& dir, const char* extension);
-  ~FileFinder();
-  FileFinder(const FileFinder&) = delete;
-  FileFinder& operator=(const FileFinder&) = delete;
+  TFileFinder(const TNativeString& dir, const char* extension);
+  ~TFileFinder();
+  TFileFinder(const TFileFinder&) = delete;
+  TFileFinder& operator=(const TFileFinder&) = delete;
 
   // The next matching entry name (no directory part); false at the end.
-  bool Next(NativeString& name);
+  bool Next(TNativeString& name);
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  struct TState;
+  std::unique_ptr<TState> state_;
 };
 
 // Anything the save reader can pull bytes from.
-class ByteSource {
+class TByteSource {
  public:
-  virtual ~ByteSource() = default;
+  virtual ~TByteSource() = default;
   // Reads up to size bytes; gives the count read, 0 at the end, -1 on error.
   virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
 };
 
 // Bytes already in memory, read from the start; the memory must outlive it.
-class MemorySource final : public ByteSource {
+class TMemorySource final : public TByteSource {
  public:
-  MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  TMemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::int64_t Read(void* buffer, std::size_t size) override;
 
  private:
@@ -52,14 +52,14 @@ class MemorySource final : public ByteSource {
 // A file opened for reading only. Opening never blocks and never creates,
 // truncates or locks anything: it succeeds only for a regular file that no
 // other process is known to hold open for writing.
-class ReadOnlyFile final : public ByteSource {
+class TReadOnlyFile final : public TByteSource {
  public:
-  ReadOnlyFile() = default;
-  ~ReadOnlyFile() override;
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  TReadOnlyFile() = default;
+  ~TReadOnlyFile() override;
+  TReadOnlyFile(const TReadOnlyFile&) = delete;
+  TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
 
-  bool Open(const NativeString& path);
+  bool Open(const TNativeString& path);
   bool Seek(std::uint64_t offset);
   std::int64_t Read(void* buffer, std::size_t size) override;
   void Close();
@@ -73,9 +73,9 @@ class ReadOnlyFile final : public ByteSource {
 };
 
 // Whether path names an existing directory (following symbolic links).
-bool IsExistingDirectory(const NativeString& path);
+bool IsExistingDirectory(const TNativeString& path);
 
 // The process's current directory, or an empty text when it cannot be had.
-NativeString CurrentDirectory();
+TNativeString CurrentDirectory();
 
 }  // namespace platform

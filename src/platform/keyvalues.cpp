@@ -15,30 +15,30 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-class Tokenizer {
+class TTokenizer {
  public:
-  enum class Kind { End, Text, Open, Close, Condition };
+  enum class TKind { End, Text, Open, Close, Condition };
 
-  explicit Tokenizer(std::string_view text) : text_(text) {}
+  explicit TTokenizer(std::string_view text) : text_(text) {}
 
-  Kind Next(std::string& token) {
+  TKind Next(std::string& token) {
     token.clear();
     SkipSpaceAndComments();
-    if (pos_ >= text_.size()) return Kind::End;
+    if (pos_ >= text_.size()) return TKind::End;
     const char c = text_[pos_];
     if (c == '{') {
       ++pos_;
-      return Kind::Open;
+      return TKind::Open;
     }
     if (c == '}') {
       ++pos_;
-      return Kind::Close;
+      return TKind::Close;
     }
     if (c == '[') {
       // A condition such as [$WIN32] qualifies the entry before it.
       while (pos_ < text_.size() && text_[pos_] != ']' && text_[pos_] != '\n') token += text_[pos_++];
       if (pos_ < text_.size() && text_[pos_] == ']') ++pos_;
-      return Kind::Condition;
+      return TKind::Condition;
     }
     if (c == '"') {
       ++pos_;
@@ -61,12 +61,12 @@ class Tokenizer {
         token += unit;
       }
       if (pos_ < text_.size()) ++pos_;  // the closing quote, when there is one
-      return Kind::Text;
+      return TKind::Text;
     }
     while (pos_ < text_.size() && !IsSpace(text_[pos_]) && text_[pos_] != '"' && text_[pos_] != '{' &&
            text_[pos_] != '}')
       token += text_[pos_++];
-    return Kind::Text;
+    return TKind::Text;
   }
 
  private:
@@ -90,50 +90,50 @@ class Tokenizer {
 
 }  // namespace
 
-const KeyValue* KeyValue::Find(std::string_view key) const {
-  for (const KeyValue& child : Children)
+const TKeyValue* TKeyValue::Find(std::string_view key) const {
+  for (const TKeyValue& child : Children)
     if (EqualIgnoringAsciiCase(child.Key, key)) return &child;
   return nullptr;
 }
 
-std::vector<KeyValue> ParseKeyValues(std::string_view text) {
-  std::vector<KeyValue> top;
+std::vector<TKeyValue> ParseKeyValues(std::string_view text) {
+  std::vector<TKeyValue> top;
   // The open blocks, innermost last. Each points into the last entry of the
   // level above, which stays put while only deeper levels grow.
-  std::vector<std::vector<KeyValue>*> open{&top};
+  std::vector<std::vector<TKeyValue>*> open{&top};
   int skippedDepth = 0;  // levels of a too-deep block being passed over
-  Tokenizer tokens(text);
+  TTokenizer tokens(text);
   std::string token;
   std::string key;
   bool haveKey = false;
 
   for (;;) {
-    const Tokenizer::Kind kind = tokens.Next(token);
-    if (kind == Tokenizer::Kind::End) break;
+    const TTokenizer::TKind kind = tokens.Next(token);
+    if (kind == TTokenizer::TKind::End) break;
     if (skippedDepth > 0) {
-      if (kind == Tokenizer::Kind::Open) ++skippedDepth;
-      if (kind == Tokenizer::Kind::Close) --skippedDepth;
+      if (kind == TTokenizer::TKind::Open) ++skippedDepth;
+      if (kind == TTokenizer::TKind::Close) --skippedDepth;
       continue;
     }
     switch (kind) {
-      case Tokenizer::Kind::Condition: break;
-      case Tokenizer::Kind::Text:
+      case TTokenizer::TKind::Condition: break;
+      case TTokenizer::TKind::Text:
         if (!haveKey) {
           key = std::move(token);
           haveKey = true;
         } else {
-          KeyValue entry;
+          TKeyValue entry;
           entry.Key = std::move(key);
           entry.Value = std::move(token);
           open.back()->push_back(std::move(entry));
           haveKey = false;
         }
         break;
-      case Tokenizer::Kind::Open:
+      case TTokenizer::TKind::Open:
         if (open.size() > std::size_t(kMaxKeyValueDepth)) {
           skippedDepth = 1;
         } else {
-          KeyValue entry;
+          TKeyValue entry;
           entry.Key = haveKey ? std::move(key) : std::string();
           entry.IsBlock = true;
           open.back()->push_back(std::move(entry));
@@ -141,11 +141,11 @@ std::vector<KeyValue> ParseKeyValues(std::string_view text) {
         }
         haveKey = false;
         break;
-      case Tokenizer::Kind::Close:
+      case TTokenizer::TKind::Close:
         haveKey = false;  // a key left without a value is dropped
         if (open.size() > 1) open.pop_back();
         break;
-      case Tokenizer::Kind::End: break;
+      case TTokenizer::TKind::End: break;
     }
   }
   return top;

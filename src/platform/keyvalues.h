@@ -8,15 +8,15 @@
 namespace platform {
 
 // One entry: a key with either a text value or a block of entries.
-struct KeyValue {
+struct TKeyValue {
   std::string Key;
-  std::string Value;               // empty for a block
-  std::vector<KeyValue> Children;  // the block's entries, in file order
+  std::string Value;                // empty for a block
+  std::vector<TKeyValue> Children;  // the block's entries, in file order
   bool IsBlock = false;
 
   // The first direct child whose key matches, ignoring ASCII case as Steam
   // does; nullptr when there is none.
-  const KeyValue* Find(std::string_view key) const;
+  const TKeyValue* Find(std::string_view key) const;
 };
 
 // Reads every entry of text. Quoted and bare tokens, "\\" escapes, nested
@@ -25,7 +25,7 @@ struct KeyValue {
 // text, unclosed blocks are closed there, a stray "}" is skipped and a key
 // without a value is dropped. Blocks nested deeper than kMaxKeyValueDepth are
 // skipped whole.
-std::vector<KeyValue> ParseKeyValues(std::string_view text);
+std::vector<TKeyValue> ParseKeyValues(std::string_view text);
 
 // Deep enough for any file Steam writes (libraryfolders.vdf uses three
 // levels); a bound keeps hostile nesting from exhausting the stack when the

@@ -11,22 +11,22 @@ namespace platform {
 // Names are kept native so that a file whose name is not valid Unicode can
 // still be opened; DisplayName() gives the text to show.
 #ifdef _WIN32
-using NativeString = std::wstring;
+using TNativeString = std::wstring;
 inline constexpr wchar_t kPathDelimiter = L'\\';
 #else
-using NativeString = std::string;
+using TNativeString = std::string;
 inline constexpr char kPathDelimiter = '/';
 #endif
 
 // The display form of a native name: valid UTF-16, with U+FFFD standing in
 // for every byte sequence (or lone surrogate) that is not valid Unicode.
-std::u16string DisplayName(const NativeString& name);
+std::u16string DisplayName(const TNativeString& name);
 
 // The native form of a display text, for names typed or chosen by the user.
-NativeString NativeFromDisplay(const std::u16string& text);
+TNativeString NativeFromDisplay(const std::u16string& text);
 
 // Dir with exactly one trailing delimiter appended when it has none.
-NativeString WithTrailingDelimiter(const NativeString& dir);
+TNativeString WithTrailingDelimiter(const TNativeString& dir);
 
 // A Windows FILETIME: 100-nanosecond intervals since 1601-01-01 UTC, split
 // into two unsigned halves. Zero stands for "no time stamp".

@@ -98,21 +98,21 @@ bool HeldOpenForWriting(int) { return false; }
 
 }  // namespace
 
-struct FileFinder::State {
+struct TFileFinder::TState {
   DIR* dir = nullptr;
   std::string extension;
 };
 
-FileFinder::FileFinder(const NativeString& dir, const char* extension) : state_(std::make_unique<State>()) {
+TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) : state_(std::make_unique<TState>()) {
   state_->extension = extension;
   state_->dir = opendir(dir.empty() ? "." : dir.c_str());
 }
 
-FileFinder::~FileFinder() {
+TFileFinder::~TFileFinder() {
   if (state_->dir) closedir(state_->dir);
 }
 
-bool FileFinder::Next(NativeString& name) {
+bool TFileFinder::Next(TNativeString& name) {
   if (!state_->dir) return false;
   while (const dirent* entry = readdir(state_->dir)) {
     std::string candidate = entry->d_name;
@@ -125,9 +125,9 @@ bool FileFinder::Next(NativeString& name) {
   return false;
 }
 
-ReadOnlyFile::~ReadOnlyFile() { Close(); }
+TReadOnlyFile::~TReadOnlyFile() { Close(); }
 
-bool ReadOnlyFile::Open(const NativeString& path) {
+bool TReadOnlyFile::Open(const TNativeString& path) {
   Close();
   // O_NONBLOCK keeps a FIFO or a device from stalling the open; only regular
   // files are read, so it never affects the reads that follow.
@@ -142,12 +142,12 @@ bool ReadOnlyFile::Open(const NativeString& path) {
   return true;
 }
 
-bool ReadOnlyFile::Seek(std::uint64_t offset) {
+bool TReadOnlyFile::Seek(std::uint64_t offset) {
   if (fd_ < 0 || offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
   return lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-std::int64_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
+std::int64_t TReadOnlyFile::Read(void* buffer, std::size_t size) {
   if (fd_ < 0) return -1;
   for (;;) {
     ssize_t got = ::read(fd_, buffer, size);
@@ -156,22 +156,22 @@ std::int64_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
   }
 }
 
-void ReadOnlyFile::Close() {
+void TReadOnlyFile::Close() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
   }
 }
 
-bool IsExistingDirectory(const NativeString& path) {
+bool IsExistingDirectory(const TNativeString& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-NativeString CurrentDirectory() {
+TNativeString CurrentDirectory() {
   std::vector<char> buffer(4096);
   for (;;) {
-    if (getcwd(buffer.data(), buffer.size())) return NativeString(buffer.data());
+    if (getcwd(buffer.data(), buffer.size())) return TNativeString(buffer.data());
     if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
     buffer.resize(buffer.size() * 2);
   }

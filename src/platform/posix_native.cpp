@@ -1,14 +1,14 @@
 #include "platform/native.h"
-#include "text/Utf8.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
 // Linux file names are bytes; UTF-8 is the convention, not a rule.
-std::u16string DisplayName(const NativeString& name) { return text::FromUtf8(name); }
+std::u16string DisplayName(const TNativeString& name) { return platform::FromUtf8(name); }
 
-NativeString NativeFromDisplay(const std::u16string& text) { return text::ToUtf8(text); }
+TNativeString NativeFromDisplay(const std::u16string& text) { return platform::ToUtf8(text); }
 
-NativeString WithTrailingDelimiter(const NativeString& dir) {
+TNativeString WithTrailingDelimiter(const TNativeString& dir) {
   if (!dir.empty() && dir.back() == kPathDelimiter) return dir;
   return dir + kPathDelimiter;
 }

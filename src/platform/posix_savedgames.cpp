@@ -56,10 +56,10 @@ bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/
 // The canonical path of an existing directory, or an empty text.
 std::string RealDirectory(const std::string& path) {
   if (path.empty()) return {};
-  struct Free {
+  struct TFree {
     void operator()(char* p) const { std::free(p); }
   };
-  std::unique_ptr<char, Free> real(::realpath(path.c_str(), nullptr));
+  std::unique_ptr<char, TFree> real(::realpath(path.c_str(), nullptr));
   if (!real) return {};
   struct stat info {};
   if (stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
@@ -100,10 +100,10 @@ bool PrefixIdLess(const std::string& a, const std::string& b) {
 
 std::vector<std::string> ListFolder(const std::string& dir, std::size_t limit) {
   std::vector<std::string> names;
-  struct CloseDir {
+  struct TCloseDir {
     void operator()(DIR* d) const { closedir(d); }
   };
-  std::unique_ptr<DIR, CloseDir> handle(opendir(dir.c_str()));
+  std::unique_ptr<DIR, TCloseDir> handle(opendir(dir.c_str()));
   if (!handle) return names;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string name = entry->d_name;
@@ -115,13 +115,13 @@ std::vector<std::string> ListFolder(const std::string& dir, std::size_t limit) {
   return names;
 }
 
-struct Prefix {
+struct TPrefix {
   std::string Path;  // the prefix folder, holding drive_c
   std::string User;
 };
 
-std::vector<Prefix> ProtonPrefixes(const std::string& home) {
-  std::vector<Prefix> prefixes;
+std::vector<TPrefix> ProtonPrefixes(const std::string& home) {
+  std::vector<TPrefix> prefixes;
   if (home.empty()) return prefixes;
   std::set<std::string> seenRoots, seenLibraries;
   for (const char* root : kSteamRoots) {
@@ -151,20 +151,20 @@ bool StartsWith(std::string_view text, std::string_view start) { return text.sub
 
 std::vector<std::string> SteamLibraryPaths(std::string_view vdfText) {
   std::vector<std::string> paths;
-  KeyValue file;
+  TKeyValue file;
   file.Children = ParseKeyValues(vdfText);
-  const KeyValue* folders = file.Find("libraryfolders");
+  const TKeyValue* folders = file.Find("libraryfolders");
   if (!folders) return paths;
   // The numbered entries are the libraries; the old form gives the path as
   // the value, the new one as the "path" of a block. Other entries (the old
   // form's "TimeNextStatsReport", for one) are not libraries.
-  for (const KeyValue& entry : folders->Children) {
+  for (const TKeyValue& entry : folders->Children) {
     if (entry.Key.empty() ||
         !std::all_of(entry.Key.begin(), entry.Key.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     if (!entry.IsBlock) {
       paths.push_back(entry.Value);
-    } else if (const KeyValue* path = entry.Find("path"); path && !path->IsBlock) {
+    } else if (const TKeyValue* path = entry.Find("path"); path && !path->IsBlock) {
       paths.push_back(path->Value);
     }
   }
@@ -225,16 +225,16 @@ std::string XdgDocumentsDir(std::string_view userDirsText, const std::string& ho
   return found;
 }
 
-std::vector<std::string> SaveGameBasesFor(const WineEnvironment& env) {
-  std::vector<Prefix> prefixes;
+std::vector<std::string> SaveGameBasesFor(const TWineEnvironment& env) {
+  std::vector<TPrefix> prefixes;
   const std::string winePrefix =
       IsAbsolute(env.WinePrefix) ? env.WinePrefix : (env.Home.empty() ? std::string() : Join(env.Home, ".wine"));
   if (!winePrefix.empty() && !env.User.empty() && env.User.find('/') == std::string::npos)
     prefixes.push_back({winePrefix, env.User});
-  for (Prefix& prefix : ProtonPrefixes(env.Home)) prefixes.push_back(std::move(prefix));
+  for (TPrefix& prefix : ProtonPrefixes(env.Home)) prefixes.push_back(std::move(prefix));
 
   std::vector<std::string> candidates;
-  for (const Prefix& prefix : prefixes)
+  for (const TPrefix& prefix : prefixes)
     candidates.push_back(Join(prefix.Path, "drive_c/users/" + prefix.User + "/Saved Games"));
 
   std::string documents;
@@ -244,7 +244,7 @@ std::vector<std::string> SaveGameBasesFor(const WineEnvironment& env) {
     if (documents.empty()) documents = Join(env.Home, "Documents");
   }
   candidates.push_back(documents);
-  for (const Prefix& prefix : prefixes) {
+  for (const TPrefix& prefix : prefixes) {
     const std::string user = Join(prefix.Path, "drive_c/users/" + prefix.User);
     candidates.push_back(Join(user, "Documents"));
     candidates.push_back(Join(user, "My Documents"));
@@ -259,12 +259,12 @@ std::vector<std::string> SaveGameBasesFor(const WineEnvironment& env) {
   return bases;
 }
 
-WineEnvironment WineEnvironmentFromProcess() {
+TWineEnvironment WineEnvironmentFromProcess() {
   const auto variable = [](const char* name) {
     const char* value = std::getenv(name);
     return std::string(value ? value : "");
   };
-  WineEnvironment env;
+  TWineEnvironment env;
   env.Home = variable("HOME");
   env.WinePrefix = variable("WINEPREFIX");
   env.User = variable("USER");
@@ -282,6 +282,6 @@ WineEnvironment WineEnvironmentFromProcess() {
   return env;
 }
 
-std::vector<NativeString> SaveGameBases() { return SaveGameBasesFor(WineEnvironmentFromProcess()); }
+std::vector<TNativeString> SaveGameBases() { return SaveGameBasesFor(WineEnvironmentFromProcess()); }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 namespace platform {
 
 // What the search depends on, as the process's environment gives it.
-struct WineEnvironment {
+struct TWineEnvironment {
   std::string Home;           // $HOME
   std::string WinePrefix;     // $WINEPREFIX; empty for ~/.wine
   std::string User;           // the user's folder name under drive_c/users
@@ -18,14 +18,14 @@ struct WineEnvironment {
 
 // The environment of this process: $HOME and $USER, with the password
 // database standing in for whichever is unset.
-WineEnvironment WineEnvironmentFromProcess();
+TWineEnvironment WineEnvironmentFromProcess();
 
 // The existing base folders of SaveGameBases() for env, each once:
 //   the Saved Games folder of the Wine prefix, then of every Proton prefix of
 //   every Steam library; then the desktop's documents folder, the Wine
 //   prefix's Documents and My Documents, and those of every Proton prefix.
 // Folders that are one by their real path are listed at their first place.
-std::vector<std::string> SaveGameBasesFor(const WineEnvironment& env);
+std::vector<std::string> SaveGameBasesFor(const TWineEnvironment& env);
 
 // The Steam libraries a libraryfolders.vdf lists, in file order, in the old
 // form ("1" "/path") or the new one ("0" { "path" "/path" ... }).

@@ -12,6 +12,6 @@ namespace platform {
 // On Windows these are the user's Saved Games known folder (when the system
 // has it) and documents folder; elsewhere those of the Wine and Proton
 // prefixes the game may run in, with the desktop's documents folder.
-std::vector<NativeString> SaveGameBases();
+std::vector<TNativeString> SaveGameBases();
 
 }  // namespace platform

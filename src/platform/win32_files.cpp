@@ -9,33 +9,33 @@
 
 namespace platform {
 
-struct FileFinder::State {
+struct TFileFinder::TState {
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW data{};
   bool pending = false;
 };
 
-FileFinder::FileFinder(const NativeString& dir, const char* extension) : state_(std::make_unique<State>()) {
+TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) : state_(std::make_unique<TState>()) {
   std::wstring pattern = dir + L"*";
   for (const char* c = extension; *c; ++c) pattern += wchar_t(static_cast<unsigned char>(*c));
   state_->find = FindFirstFileW(pattern.c_str(), &state_->data);
   state_->pending = state_->find != INVALID_HANDLE_VALUE;
 }
 
-FileFinder::~FileFinder() {
+TFileFinder::~TFileFinder() {
   if (state_->find != INVALID_HANDLE_VALUE) FindClose(state_->find);
 }
 
-bool FileFinder::Next(NativeString& name) {
+bool TFileFinder::Next(TNativeString& name) {
   if (!state_->pending) return false;
   name = state_->data.cFileName;
   state_->pending = FindNextFileW(state_->find, &state_->data) != 0;
   return true;
 }
 
-ReadOnlyFile::~ReadOnlyFile() { Close(); }
+TReadOnlyFile::~TReadOnlyFile() { Close(); }
 
-bool ReadOnlyFile::Open(const NativeString& path) {
+bool TReadOnlyFile::Open(const TNativeString& path) {
   Close();
   // FILE_SHARE_READ alone: the open fails while another process writes the
   // file, and nobody may start writing it while it is read.
@@ -50,14 +50,14 @@ bool ReadOnlyFile::Open(const NativeString& path) {
   return true;
 }
 
-bool ReadOnlyFile::Seek(std::uint64_t offset) {
+bool TReadOnlyFile::Seek(std::uint64_t offset) {
   if (!handle_ || offset > std::uint64_t(INT64_MAX)) return false;
   LARGE_INTEGER distance;
   distance.QuadPart = LONGLONG(offset);
   return SetFilePointerEx(static_cast<HANDLE>(handle_), distance, nullptr, FILE_BEGIN) != 0;
 }
 
-std::int64_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
+std::int64_t TReadOnlyFile::Read(void* buffer, std::size_t size) {
   if (!handle_) return -1;
   DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
   DWORD got = 0;
@@ -65,20 +65,20 @@ std::int64_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
   return got;
 }
 
-void ReadOnlyFile::Close() {
+void TReadOnlyFile::Close() {
   if (handle_) {
     CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
   }
 }
 
-bool IsExistingDirectory(const NativeString& path) {
+bool IsExistingDirectory(const TNativeString& path) {
   if (path.empty()) return false;
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-NativeString CurrentDirectory() {
+TNativeString CurrentDirectory() {
   DWORD needed = GetCurrentDirectoryW(0, nullptr);
   if (needed == 0) return {};
   std::wstring buffer(needed, L'\0');

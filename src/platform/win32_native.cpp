@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::u16string DisplayName(const NativeString& name) {
+std::u16string DisplayName(const TNativeString& name) {
   // NTFS names are UTF-16 but may hold lone surrogates; those show as U+FFFD.
   std::u16string text;
   text.reserve(name.size());
@@ -20,9 +20,9 @@ std::u16string DisplayName(const NativeString& name) {
   return text;
 }
 
-NativeString NativeFromDisplay(const std::u16string& text) { return NativeString(text.begin(), text.end()); }
+TNativeString NativeFromDisplay(const std::u16string& text) { return TNativeString(text.begin(), text.end()); }
 
-NativeString WithTrailingDelimiter(const NativeString& dir) {
+TNativeString WithTrailingDelimiter(const TNativeString& dir) {
   if (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) return dir;
   return dir + kPathDelimiter;
 }

@@ -14,16 +14,16 @@ constexpr GUID kFolderIdSavedGames = {0x4C5C32FF, 0xBB9D, 0x43B0, {0xB5, 0xB4, 0
 // tests what it needs.
 constexpr DWORD kDontVerify = 0x4000;
 
-using GetKnownFolderPathFn = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
+using TGetKnownFolderPath = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, PWSTR*);
 
 // The Saved Games known folder came with Windows Vista, and so did the
 // function that gives it; it is looked up so that older systems still start.
-bool SavedGamesFolder(NativeString& folder) {
+bool SavedGamesFolder(TNativeString& folder) {
   // shell32 is loaded already: this file calls SHGetSpecialFolderPathW.
   const HMODULE shell = GetModuleHandleW(L"shell32.dll");
   if (!shell) return false;
   const auto getPath =
-      reinterpret_cast<GetKnownFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
+      reinterpret_cast<TGetKnownFolderPath>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
   if (!getPath) return false;
   PWSTR path = nullptr;
   const HRESULT result = getPath(kFolderIdSavedGames, kDontVerify, nullptr, &path);
@@ -34,7 +34,7 @@ bool SavedGamesFolder(NativeString& folder) {
   return ok;
 }
 
-bool DocumentsFolder(NativeString& folder) {
+bool DocumentsFolder(TNativeString& folder) {
   wchar_t buffer[MAX_PATH + 1] = {};
   if (!SHGetSpecialFolderPathW(nullptr, buffer, 5 /* CSIDL_PERSONAL */, FALSE) || !buffer[0]) return false;
   folder = buffer;
@@ -43,9 +43,9 @@ bool DocumentsFolder(NativeString& folder) {
 
 }  // namespace
 
-std::vector<NativeString> SaveGameBases() {
-  std::vector<NativeString> bases;
-  NativeString folder;
+std::vector<TNativeString> SaveGameBases() {
+  std::vector<TNativeString> bases;
+  TNativeString folder;
   if (SavedGamesFolder(folder)) bases.push_back(folder);
   if (DocumentsFolder(folder)) bases.push_back(folder);
   return bases;

@@ -5,16 +5,16 @@
 
 namespace {
 
-platform::NativeString SaveFolderUnder(const platform::NativeString& base, const char16_t* game) {
+platform::TNativeString SaveFolderUnder(const platform::TNativeString& base, const char16_t* game) {
   return platform::WithTrailingDelimiter(base) + platform::NativeFromDisplay(game) + platform::kPathDelimiter +
          platform::NativeFromDisplay(u"SaveGames");
 }
 
 }  // namespace
 
-bool FindDefaultSavePathIn(const std::vector<platform::NativeString>& bases, platform::NativeString& path) {
+bool FindDefaultSavePathIn(const std::vector<platform::TNativeString>& bases, platform::TNativeString& path) {
   path.clear();
-  for (const platform::NativeString& base : bases) {
+  for (const platform::TNativeString& base : bases) {
     if (base.empty()) continue;
     // The full game's folder wins over the demo's at the same base.
     for (const char16_t* game : {u"Vorda", u"VordaDemo"}) {
@@ -26,6 +26,6 @@ bool FindDefaultSavePathIn(const std::vector<platform::NativeString>& bases, pla
   return false;
 }
 
-bool FindDefaultSavePath(platform::NativeString& path) {
+bool FindDefaultSavePath(platform::TNativeString& path) {
   return FindDefaultSavePathIn(platform::SaveGameBases(), path);
 }

@@ -10,7 +10,7 @@
 // folders in turn (platform::SaveGameBases()). Gives true and the first
 // existing one, without a trailing delimiter; false when none exists, and
 // path is then not to be used.
-bool FindDefaultSavePath(platform::NativeString& path);
+bool FindDefaultSavePath(platform::TNativeString& path);
 
 // The same search over the given base folders, in their order.
-bool FindDefaultSavePathIn(const std::vector<platform::NativeString>& bases, platform::NativeString& path);
+bool FindDefaultSavePathIn(const std::vector<platform::TNativeString>& bases, platform::TNativeString& path);

@@ -4,13 +4,11 @@
 #include <cstring>
 #include <new>
 
-namespace savedata {
-
-InflateReader::~InflateReader() {
+TInflateReader::~TInflateReader() {
   if (initialised_) inflateEnd(&stream_);
 }
 
-bool InflateReader::Start(platform::ByteSource& source) {
+bool TInflateReader::Start(platform::TByteSource& source) {
   Finish();
   if (!memory_) memory_.reset(new (std::nothrow) Bytef[kInputPiece + kSkipPiece]);
   if (!memory_) return false;
@@ -38,17 +36,17 @@ bool InflateReader::Start(platform::ByteSource& source) {
   return true;
 }
 
-void InflateReader::Finish() {
+void TInflateReader::Finish() {
   source_ = nullptr;
   kept_ = nullptr;
   ended_ = true;
 }
 
-bool InflateReader::Read(void* out, std::size_t size, std::size_t& produced) {
+bool TInflateReader::Read(void* out, std::size_t size, std::size_t& produced) {
   return Inflate(static_cast<Bytef*>(out), size, produced, false);
 }
 
-bool InflateReader::ReadKept(void* out, std::size_t size) {
+bool TInflateReader::ReadKept(void* out, std::size_t size) {
   if (kept_) {
     // Only one kept read is ever deferred; an earlier one is summed now.
     const uLong kept = adler32_z(adler32_z(0, nullptr, 0), kept_, keptSize_);
@@ -64,7 +62,7 @@ bool InflateReader::ReadKept(void* out, std::size_t size) {
   return Inflate(static_cast<Bytef*>(out), size, produced, true);
 }
 
-bool InflateReader::Skip(std::size_t size) {
+bool TInflateReader::Skip(std::size_t size) {
   if (ended_) return size == 0;
   Bytef* scratch = memory_.get() + kInputPiece;
   while (size > 0) {
@@ -75,7 +73,7 @@ bool InflateReader::Skip(std::size_t size) {
   return true;
 }
 
-std::int64_t InflateReader::Refill() {
+std::int64_t TInflateReader::Refill() {
   // The piece about to be replaced has been consumed whole; its last bytes
   // may begin the trailer that the next piece ends.
   const std::size_t n = pieceSize_ < sizeof lastInput_ ? pieceSize_ : sizeof lastInput_;
@@ -94,7 +92,7 @@ std::int64_t InflateReader::Refill() {
 // same output. Here the same comparison is made at the same moment: only a
 // stream that ends calls for it, and a stream's end can come at the end of
 // any read, so it cannot be ruled out beforehand.
-bool InflateReader::ChecksumMatches() const {
+bool TInflateReader::ChecksumMatches() const {
   uLong whole = check_;
   if (kept_) {
     const uLong kept = adler32_z(adler32_z(0, nullptr, 0), kept_, keptSize_);
@@ -110,7 +108,7 @@ bool InflateReader::ChecksumMatches() const {
   return whole == trailer;
 }
 
-bool InflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept) {
+bool TInflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept) {
   produced = 0;
   if (ended_) return size == 0;
   while (produced < size) {
@@ -160,7 +158,7 @@ bool InflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced,
 // that read wherever the input pieces end: exactly as when the whole body
 // is one piece. A body that ends here, or cannot be read further, leaves the
 // read as it is; a later read fails for want of input.
-bool InflateReader::Settle() {
+bool TInflateReader::Settle() {
   while (stream_.avail_in == 0) {
     if (Refill() <= 0) return true;
     Bytef none = 0;
@@ -179,5 +177,3 @@ bool InflateReader::Settle() {
   }
   return true;
 }
-
-}  // namespace savedata

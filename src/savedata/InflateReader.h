@@ -9,12 +9,10 @@
 
 #include "platform/files.h"
 
-namespace savedata {
-
 // One inflater serves the streams of many files in turn: Start resets it
 // instead of building a new one, so a folder's files share its state, its
 // window and its input memory.
-class InflateReader {
+class TInflateReader {
  public:
   // Input is pulled in pieces of this size, so what a body holds after the
   // bytes asked for costs at most one piece.
@@ -22,14 +20,14 @@ class InflateReader {
   // Bytes that are inflated only to be passed over land here.
   static constexpr std::size_t kSkipPiece = 32 * 1024;
 
-  InflateReader() = default;
-  ~InflateReader();
-  InflateReader(const InflateReader&) = delete;
-  InflateReader& operator=(const InflateReader&) = delete;
+  TInflateReader() = default;
+  ~TInflateReader();
+  TInflateReader(const TInflateReader&) = delete;
+  TInflateReader& operator=(const TInflateReader&) = delete;
 
   // Starts a new stream (zlib format, window bits 15) read from source,
   // which must outlive the stream. False when the inflater cannot be had.
-  bool Start(platform::ByteSource& source);
+  bool Start(platform::TByteSource& source);
 
   // Ends the current stream; every read fails until the next Start.
   void Finish();
@@ -65,7 +63,7 @@ class InflateReader {
   std::int64_t Refill();
   bool ChecksumMatches() const;
 
-  platform::ByteSource* source_ = nullptr;
+  platform::TByteSource* source_ = nullptr;
   z_stream stream_{};
   std::unique_ptr<Bytef[]> memory_;  // the input piece, then the skip piece
   bool initialised_ = false;
@@ -81,5 +79,3 @@ class InflateReader {
   std::size_t pieceSize_ = 0;      // input bytes of the current piece
   Bytef lastInput_[4] = {};        // the last four bytes of earlier pieces
 };
-
-}  // namespace savedata

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-namespace savedata {
-
 inline std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
 inline std::uint32_t ReadU32(const std::uint8_t* p) {
@@ -16,5 +14,3 @@ inline std::int32_t ReadI32(const std::uint8_t* p) { return std::int32_t(ReadU32
 inline std::uint64_t ReadU64(const std::uint8_t* p) {
   return std::uint64_t(ReadU32(p)) | (std::uint64_t(ReadU32(p + 4)) << 32);
 }
-
-}  // namespace savedata

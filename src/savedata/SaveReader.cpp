@@ -7,8 +7,6 @@
 
 #include "savedata/LittleEndian.h"
 
-namespace savedata {
-
 namespace {
 
 // The fixed file header and the offsets of the fields the viewer uses.
@@ -34,7 +32,7 @@ constexpr std::size_t kPlayTimeAt = 0;
 constexpr std::size_t kChapterAt = 8;
 
 // The length of a block, which must be above 0 and within the limit.
-bool ReadBlockSize(InflateReader& body, std::uint32_t& size) {
+bool ReadBlockSize(TInflateReader& body, std::uint32_t& size) {
   std::uint8_t bytes[4];
   if (!body.ReadExact(bytes, sizeof bytes)) return false;
   size = ReadU32(bytes);
@@ -59,16 +57,16 @@ std::size_t BitmapBytes(std::int32_t width, std::int32_t height) {
 }
 
 // Pulls input from a source until stop becomes true, then reads as an error.
-class StoppableSource final : public platform::ByteSource {
+class StoppableSource final : public platform::TByteSource {
  public:
-  StoppableSource(platform::ByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
+  StoppableSource(platform::TByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
   std::int64_t Read(void* buffer, std::size_t size) override {
     if (stop_.load(std::memory_order_relaxed)) return -1;
     return source_.Read(buffer, size);
   }
 
  private:
-  platform::ByteSource& source_;
+  platform::TByteSource& source_;
   const std::atomic<bool>& stop_;
 };
 
@@ -79,7 +77,7 @@ class StoppableSource final : public platform::ByteSource {
 // are inflated straight into the bitmap, which is kept aside until then; the
 // bytes the bitmap does not take are inflated and dropped. gate, when set,
 // admits the bitmap's memory before it is made.
-bool ReadScreenshot(InflateReader& body, TVordaSave& record, ScreenshotGate* gate) {
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, ScreenshotGate* gate) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -110,7 +108,7 @@ bool ReadScreenshot(InflateReader& body, TVordaSave& record, ScreenshotGate* gat
   return present >= pixelDataSize;
 }
 
-bool ReadProgress(InflateReader& body, TVordaSave& record) {
+bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kProgressValuesSize) return false;
   std::uint8_t values[kProgressValuesSize];
@@ -120,7 +118,7 @@ bool ReadProgress(InflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(InflateReader& body, TVordaSave& record, ScreenshotGate* gate, ReadExtent extent) {
+bool ReadFields(TInflateReader& body, TVordaSave& record, ScreenshotGate* gate, ReadExtent extent) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -149,18 +147,18 @@ bool ReadFields(InflateReader& body, TVordaSave& record, ScreenshotGate* gate, R
 
 }  // namespace
 
-bool SaveReader::ReadBody(platform::ByteSource& body, TVordaSave& record) {
+bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
   std::optional<StoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
-  platform::ByteSource& source = stoppable ? static_cast<platform::ByteSource&>(*stoppable) : body;
+  platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
   const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_);
   inflater_.Finish();
   return complete;
 }
 
-bool SaveReader::ReadFile(const platform::NativeString& path, TVordaSave& record) {
+bool TSaveReader::ReadFile(const platform::TNativeString& path, TVordaSave& record) {
   // Closed on every return, after the inflater has stopped.
-  platform::ReadOnlyFile file;
+  platform::TReadOnlyFile file;
   if (!file.Open(path)) return false;
   std::uint8_t header[kFileHeaderSize];
   std::size_t got = 0;
@@ -173,17 +171,15 @@ bool SaveReader::ReadFile(const platform::NativeString& path, TVordaSave& record
   return ReadBody(file, record);
 }
 
-bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record) {
-  SaveReader reader;
+bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record) {
+  TSaveReader reader;
   return reader.ReadFile(path, record);
 }
 
 bool ReadSaveBytes(const std::uint8_t* data, std::size_t size, TVordaSave& record) {
   if (size < kFileHeaderSize) return false;
   const std::uint32_t offset = ReadU32(data + kDataOffsetAt);
-  platform::MemorySource body(data + std::min<std::size_t>(offset, size), size - std::min<std::size_t>(offset, size));
-  SaveReader reader;
+  platform::TMemorySource body(data + std::min<std::size_t>(offset, size), size - std::min<std::size_t>(offset, size));
+  TSaveReader reader;
   return reader.ReadBody(body, record);
 }
-
-}  // namespace savedata

@@ -9,8 +9,6 @@
 #include "savedata/InflateReader.h"
 #include "savedata/VordaSaves.h"
 
-namespace savedata {
-
 // Largest block (screenshot or progress values) that is ever read. An 8K
 // screenshot takes 7680 * 4320 * 4 bytes, about 127 MiB; a longer stated
 // length can only come from a damaged or hostile file, and is refused before
@@ -37,9 +35,9 @@ enum class ReadExtent {
 
 // Reads save files one after the other. It keeps one inflater for all of
 // them, so that a folder's files are read without building a new one each.
-class SaveReader {
+class TSaveReader {
  public:
-  SaveReader() = default;
+  TSaveReader() = default;
 
   // Screenshots are made only once gate admits them; null admits every one.
   void SetGate(ScreenshotGate* gate) { gate_ = gate; }
@@ -53,25 +51,23 @@ class SaveReader {
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was
   // read completely. The file is closed and the inflater stopped on return.
-  bool ReadFile(const platform::NativeString& path, TVordaSave& record);
+  bool ReadFile(const platform::TNativeString& path, TVordaSave& record);
 
   // The same reading from a source already positioned at the compressed body.
-  bool ReadBody(platform::ByteSource& body, TVordaSave& record);
+  bool ReadBody(platform::TByteSource& body, TVordaSave& record);
 
  private:
-  InflateReader inflater_;
+  TInflateReader inflater_;
   ScreenshotGate* gate_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
   ReadExtent extent_ = ReadExtent::kWholeRecord;
 };
 
-// One-off readings through a SaveReader of their own, for the tests and the
+// One-off readings through a TSaveReader of their own, for the tests and the
 // fuzz target.
 //
-// Reads the file at path into record, as SaveReader::ReadFile.
-bool ReadSaveFile(const platform::NativeString& path, TVordaSave& record);
+// Reads the file at path into record, as TSaveReader::ReadFile.
+bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record);
 
 // The same reading of a whole save file held in memory.
 bool ReadSaveBytes(const std::uint8_t* data, std::size_t size, TVordaSave& record);
-
-}  // namespace savedata

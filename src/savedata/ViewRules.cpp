@@ -28,10 +28,10 @@ TSize FitPicture(TSize picture, TSize area) {
   return {std::int32_t(std::clamp<std::int64_t>(width, 1, aw)), area.Height};
 }
 
-TFolderState FolderState(const platform::NativeString& dir, std::string& reason) {
+TFolderState FolderState(const platform::TNativeString& dir, std::string& reason) {
   namespace fs = std::filesystem;
   reason.clear();
-  const fs::path path(dir.empty() ? platform::NativeString(1, '.') : dir);
+  const fs::path path(dir.empty() ? platform::TNativeString(1, '.') : dir);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {

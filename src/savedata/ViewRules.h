@@ -44,6 +44,6 @@ enum TFolderState {
 
 // The state of dir, and for fsUnreadable the system's reason (in the C
 // library's message language and the locale's encoding).
-TFolderState FolderState(const platform::NativeString& dir, std::string& reason);
+TFolderState FolderState(const platform::TNativeString& dir, std::string& reason);
 
 }  // namespace viewrules

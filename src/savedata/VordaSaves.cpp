@@ -31,7 +31,7 @@ struct Reading {
 };
 
 // Reads one file into a new record and runs the Read callback on it.
-Reading ReadOne(savedata::SaveReader& reader, const platform::NativeString& dir, const platform::NativeString& name,
+Reading ReadOne(TSaveReader& reader, const platform::TNativeString& dir, const platform::TNativeString& name,
                 const TLoadSettings& settings, const std::atomic<bool>* stop) {
   Reading reading;
   reading.Save = std::make_unique<TVordaSave>(name);
@@ -54,11 +54,11 @@ Reading ReadOne(savedata::SaveReader& reader, const platform::NativeString& dir,
 
 // The folder's matching entries, in the order the folder lists them; stops
 // early when asked to, and then gives false in listedAll.
-std::vector<platform::NativeString> ListEntries(const platform::NativeString& dir, const std::atomic<bool>* stop,
-                                                bool& listedAll) {
-  std::vector<platform::NativeString> names;
-  platform::FileFinder finder(dir, ".save");
-  platform::NativeString name;
+std::vector<platform::TNativeString> ListEntries(const platform::TNativeString& dir, const std::atomic<bool>* stop,
+                                                 bool& listedAll) {
+  std::vector<platform::TNativeString> names;
+  platform::TFileFinder finder(dir, ".save");
+  platform::TNativeString name;
   listedAll = false;
   // Counts are signed 32-bit, as Count() gives them.
   while (names.size() < std::size_t(std::numeric_limits<std::int32_t>::max())) {
@@ -81,7 +81,7 @@ std::vector<platform::NativeString> ListEntries(const platform::NativeString& di
 // is the one everything else waits for, so the load never waits on itself).
 class ParallelLoad {
  public:
-  ParallelLoad(const platform::NativeString& dir, const std::vector<platform::NativeString>& names,
+  ParallelLoad(const platform::TNativeString& dir, const std::vector<platform::TNativeString>& names,
                const TLoadSettings& settings, const std::atomic<bool>* stop, unsigned jobs)
       : dir_(dir),
         names_(names),
@@ -155,7 +155,7 @@ class ParallelLoad {
   };
 
   // The gate of one worker's current file.
-  class Gate final : public savedata::ScreenshotGate {
+  class Gate final : public ScreenshotGate {
    public:
     Gate(ParallelLoad& load) : load_(load) {}
     void SetFile(std::size_t index) { index_ = index; }
@@ -178,7 +178,7 @@ class ParallelLoad {
   }
 
   void Work() {
-    savedata::SaveReader reader;
+    TSaveReader reader;
     Gate gate(*this);
     reader.SetGate(&gate);
     reader.SetStop(stop_);
@@ -224,8 +224,8 @@ class ParallelLoad {
       if (worker.joinable()) worker.join();
   }
 
-  const platform::NativeString& dir_;
-  const std::vector<platform::NativeString>& names_;
+  const platform::TNativeString& dir_;
+  const std::vector<platform::TNativeString>& names_;
   const TLoadSettings& settings_;
   const std::atomic<bool>* stop_;
 
@@ -244,12 +244,12 @@ class ParallelLoad {
 
 }  // namespace
 
-void TVordaSaves::LoadFromDirectory(const platform::NativeString& dir, const TLoadSettings& settings) {
+void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TLoadSettings& settings) {
   items_.clear();
   stopped_ = false;
   const std::atomic<bool>* stop = settings.Stop;
   bool listedAll = false;
-  const std::vector<platform::NativeString> names = ListEntries(dir, stop, listedAll);
+  const std::vector<platform::TNativeString> names = ListEntries(dir, stop, listedAll);
   const auto found = std::int32_t(names.size());
   items_.reserve(std::size_t(found));
   if (settings.Progress) settings.Progress(0, found);
@@ -286,7 +286,7 @@ void TVordaSaves::LoadFromDirectory(const platform::NativeString& dir, const TLo
   } else {
     // One reader for the whole folder: its inflater is reset between files
     // rather than built anew.
-    savedata::SaveReader reader;
+    TSaveReader reader;
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
       Reading reading = ReadOne(reader, dir, names[i], settings, stop);
@@ -296,10 +296,10 @@ void TVordaSaves::LoadFromDirectory(const platform::NativeString& dir, const TLo
   stopped_ = !listedAll || std::size_t(Count()) < names.size();
 }
 
-std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::NativeString& dir,
-                                                      const platform::NativeString& fileName) {
-  savedata::SaveReader reader;
-  reader.SetExtent(savedata::ReadExtent::kUpToScreenshot);
+std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeString& dir,
+                                                      const platform::TNativeString& fileName) {
+  TSaveReader reader;
+  reader.SetExtent(ReadExtent::kUpToScreenshot);
   TVordaSave record(fileName);
   reader.ReadFile(dir + fileName, record);
   return std::move(record.Screenshot);

@@ -16,9 +16,9 @@
 // a damaged file leaves the fields read before the damage and the initial
 // values after it.
 struct TVordaSave {
-  explicit TVordaSave(platform::NativeString fileName) : FileName(std::move(fileName)) {}
+  explicit TVordaSave(platform::TNativeString fileName) : FileName(std::move(fileName)) {}
 
-  platform::NativeString FileName;  // as the directory listing gives it, no folder
+  platform::TNativeString FileName;  // as the directory listing gives it, no folder
   std::u16string Name;
   platform::TFileTime DateTime;  // UTC; zero when not read
   std::string World;             // 8-bit text in the ANSI code page
@@ -101,8 +101,8 @@ class TVordaSaves {
   // delimiter. Every entry matching "*.save" gives a record, whether or not it
   // could be read, in the order the folder lists them. Nothing is reported;
   // the outcome is the new contents.
-  void LoadFromDirectory(const platform::NativeString& dir) { LoadFromDirectory(dir, TLoadSettings{}); }
-  void LoadFromDirectory(const platform::NativeString& dir, const TLoadSettings& settings);
+  void LoadFromDirectory(const platform::TNativeString& dir) { LoadFromDirectory(dir, TLoadSettings{}); }
+  void LoadFromDirectory(const platform::TNativeString& dir, const TLoadSettings& settings);
 
  private:
   struct Entry {
@@ -118,5 +118,5 @@ class TVordaSaves {
 // delimiter) again, as a load reads it now: the file's current screenshot, or
 // null when it has none or it cannot be read. Safe to call from any thread,
 // also while loads run.
-std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::NativeString& dir,
-                                                      const platform::NativeString& fileName);
+std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeString& dir,
+                                                      const platform::TNativeString& fileName);

@@ -2,15 +2,18 @@
 
 #include "platform/codepage.h"
 #include "platform/native.h"
+#include "platform/utf8.h"
 #include "text/TimeTexts.h"
-#include "text/Utf8.h"
 
 namespace text {
 
 TSaveTexts SaveTexts(const TVordaSave& save) {
-  return {platform::DisplayName(save.FileName),   save.Name,
-          FromUtf8(std::to_string(save.Chapter)), FormatPlayTime(save.PlayTime),
-          FormatFileTime(save.DateTime),          platform::AnsiToDisplay(save.World)};
+  return {platform::DisplayName(save.FileName),
+          save.Name,
+          platform::FromUtf8(std::to_string(save.Chapter)),
+          FormatPlayTime(save.PlayTime),
+          FormatFileTime(save.DateTime),
+          platform::AnsiToDisplay(save.World)};
 }
 
 }  // namespace text

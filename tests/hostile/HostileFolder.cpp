@@ -105,7 +105,7 @@ void Write(const fs::path& path, const Bytes& bytes) { savewriter::WriteFile(pat
 constexpr std::int32_t kBombWidth = 8192;
 constexpr std::int32_t kBombHeight = 8191;
 constexpr std::uint32_t kBombPixels = std::uint32_t(kBombWidth) * kBombHeight * 4;
-static_assert(55 + std::uint64_t(kBombPixels) <= savedata::kMaxBlockSize);
+static_assert(55 + std::uint64_t(kBombPixels) <= kMaxBlockSize);
 
 Bytes Compressed(const Bytes& body) { return savewriter::Compress(body); }
 
@@ -191,7 +191,7 @@ std::vector<Entry> HostileEntries() {
         return r;
       }()},
       [](const fs::path& dir) {
-        Bytes start = BodyUpToScreenshotSize(savedata::kMaxBlockSize);
+        Bytes start = BodyUpToScreenshotSize(kMaxBlockSize);
         const Bytes head = ScreenshotHead(kBombWidth, kBombHeight, kBombPixels);
         start.insert(start.end(), head.begin(), head.end());
         Write(dir / "bomb-limit.save", savewriter::BuildFile(ZeroBomb(start, kBombZeroMiB)));

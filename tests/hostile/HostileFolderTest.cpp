@@ -37,7 +37,7 @@ constexpr long kMiB = 1024;  // in KiB, as the peak memory is measured
 // its bitmap, and at most once more in a buffer. Anything near the 4 GiB the
 // bomb inflates to means a missing limit. The margin covers the program
 // itself and the sanitizers' shadow memory.
-constexpr long kBombPeakCeilingKiB = 2 * long(savedata::kMaxBlockSize / 1024) + 256 * kMiB;
+constexpr long kBombPeakCeilingKiB = 2 * long(kMaxBlockSize / 1024) + 256 * kMiB;
 
 bool RunningAsRoot() { return geteuid() == 0; }
 

@@ -7,10 +7,9 @@
 #include "../support/ScopedEnvironment.h"
 #include "platform/codepage.h"
 #include "platform/posix_codepage.h"
-#include "text/Utf8.h"
+#include "platform/utf8.h"
 
 namespace {
-
 
 struct TLocaleCodePageCase {
   std::string Locale;
@@ -106,7 +105,7 @@ TEST(CodePage, WorldNamesDecodeWithTheUsersCodePage) {
   };
   for (const auto& c : cases) {
     ScopedEnvironment environment({{"LC_ALL", c.Locale}});
-    EXPECT_EQ(platform::AnsiToDisplay(c.Bytes), c.Expected) << c.Locale << " " << text::ToUtf8(c.Expected);
+    EXPECT_EQ(platform::AnsiToDisplay(c.Bytes), c.Expected) << c.Locale << " " << platform::ToUtf8(c.Expected);
   }
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 // A compact picture of a tree: key=value; and key{...}
-std::string Render(const std::vector<platform::KeyValue>& entries) {
+std::string Render(const std::vector<platform::TKeyValue>& entries) {
   std::string out;
   for (const auto& e : entries) {
     out += e.Key;
@@ -76,7 +76,7 @@ TEST(KeyValues, SurvivesMillionsOfOpenBraces) {
 TEST(KeyValues, FindsKeysIgnoringCase) {
   const auto entries = platform::ParseKeyValues(R"("root" { "Path" "/x" "path" "/y" })");
   ASSERT_EQ(entries.size(), 1u);
-  const platform::KeyValue* path = entries[0].Find("PATH");
+  const platform::TKeyValue* path = entries[0].Find("PATH");
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->Value, "/x");
   EXPECT_EQ(entries[0].Find("label"), nullptr);

@@ -39,12 +39,12 @@ TEST(ReadOnlyFile, OpensOnlyRegularFilesAndNeverBlocks) {
                {"device", false}, {"loop", false}, {"missing", false}, {"sock", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    platform::ReadOnlyFile file;
+    platform::TReadOnlyFile file;
     EXPECT_EQ(file.Open(dir.Dir() + c.Name), c.Opens);
   }
   close(sock);
 
-  platform::ReadOnlyFile file;
+  platform::TReadOnlyFile file;
   ASSERT_TRUE(file.Open(dir.Dir() + "plain"));
   ASSERT_TRUE(file.Seek(3));
   unsigned char buffer[8];
@@ -60,7 +60,7 @@ TEST(ReadOnlyFile, LeavesTheFileUntouched) {
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
   {
-    platform::ReadOnlyFile file;
+    platform::TReadOnlyFile file;
     ASSERT_TRUE(file.Open(path.string()));
     unsigned char buffer[3];
     EXPECT_EQ(file.Read(buffer, 3), 3);
@@ -76,7 +76,7 @@ TEST(FileFinder, ListsDirectoriesAndHidesNothingThatMatches) {
   TempDir dir;
   fs::create_directory(dir.Path() / "sub.SAVE");
   savewriter::WriteFile(dir.Path() / "x.save", {});
-  platform::FileFinder finder(dir.Dir(), ".save");
+  platform::TFileFinder finder(dir.Dir(), ".save");
   std::set<std::string> names;
   std::string name;
   while (finder.Next(name)) names.insert(name);

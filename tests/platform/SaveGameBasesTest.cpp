@@ -58,8 +58,8 @@ void Build(const Tree& tree, const fs::path& root) {
   }
 }
 
-platform::WineEnvironment Environment(const fs::path& root) {
-  platform::WineEnvironment env;
+platform::TWineEnvironment Environment(const fs::path& root) {
+  platform::TWineEnvironment env;
   env.Home = (root / "home").string();
   env.User = "alice";
   return env;
@@ -195,11 +195,11 @@ TEST(DefaultSavePath, ProbesPrefixesAndLibrariesInOrder) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
     Build(c.Files, dir.Path());
-    platform::WineEnvironment env = Environment(dir.Path());
+    platform::TWineEnvironment env = Environment(dir.Path());
     if (!c.WinePrefix.empty()) env.WinePrefix = (dir.Path() / c.WinePrefix).string();
     if (!c.XdgConfigHome.empty()) env.XdgConfigHome = (dir.Path() / c.XdgConfigHome).string();
 
-    platform::NativeString found;
+    platform::TNativeString found;
     const bool ok = FindDefaultSavePathIn(platform::SaveGameBasesFor(env), found);
     EXPECT_EQ(ok, !c.Expected.empty());
     EXPECT_EQ(ok ? Relative({found}, dir.Path())[0] : std::string(), c.Expected);

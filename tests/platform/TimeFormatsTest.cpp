@@ -5,7 +5,7 @@
 
 #include "../support/ScopedEnvironment.h"
 #include "platform/posix_timelocale.h"
-#include "text/Utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(TimeFormats, SettingsFromFormats) {
   };
   for (const auto& c : cases) {
     const auto settings = LongTimeSettingsFromFormats(c.TimeFormat, c.AmPmFormat, u"AM", u"PM");
-    const std::string label = text::ToUtf8(c.TimeFormat) + " / " + text::ToUtf8(c.AmPmFormat);
+    const std::string label = platform::ToUtf8(c.TimeFormat) + " / " + platform::ToUtf8(c.AmPmFormat);
     EXPECT_EQ(settings.TwelveHour, c.TwelveHour) << label;
     EXPECT_EQ(settings.LeadingZero, c.LeadingZero) << label;
     EXPECT_EQ(settings.Separator, c.Separator) << label;
@@ -68,8 +68,7 @@ TEST(TimeFormats, SettingsFromFormats) {
 }
 
 TEST(TimeFormats, LocaleNameFromEnvironment) {
-  ScopedEnvironment environment(
-      {{"LC_ALL", std::nullopt}, {"LC_TIME", std::nullopt}, {"LANG", std::nullopt}});
+  ScopedEnvironment environment({{"LC_ALL", std::nullopt}, {"LC_TIME", std::nullopt}, {"LANG", std::nullopt}});
   EXPECT_EQ(platform::LocaleNameFromEnvironment("LC_TIME"), "C");
   setenv("LANG", "de_DE.UTF-8", 1);
   EXPECT_EQ(platform::LocaleNameFromEnvironment("LC_TIME"), "de_DE.UTF-8");

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/utf8.h"
 #include "qttext/QtTexts.h"
 #include "text/PluralForms.h"
 #include "text/TimeTexts.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST_F(InstalledTranslation, RussianFollowsTheRussianRule) {
         const std::u16string c = FormatPlayTime(5 * 86400 + 3 * 3600 + 21 * 60);
         Finish(GetPluralForm() == pfRussian && a == u"1 день, 2 часа, 5 минут" && b == u"21 день, 22 часа, 11 минут" &&
                    c == u"5 дней, 3 часа, 21 минута" && FormatFileTime({}) == u"<нет>",
-               ToUtf8(a) + " | " + ToUtf8(b) + " | " + ToUtf8(c));
+               platform::ToUtf8(a) + " | " + platform::ToUtf8(b) + " | " + platform::ToUtf8(c));
       },
       testing::ExitedWithCode(0), "");
 }
@@ -72,7 +72,7 @@ TEST_F(InstalledTranslation, GermanUsesTheEnglishRuleWithGermanWords) {
         const std::u16string b = FormatPlayTime(21 * 86400 + 2 * 3600);
         Finish(
             GetPluralForm() == pfEnglish && a == u"1 Tag, 1 Stunde, 1 Minute" && b == u"21 Tage, 2 Stunden, 0 Minuten",
-            ToUtf8(a) + " | " + ToUtf8(b));
+            platform::ToUtf8(a) + " | " + platform::ToUtf8(b));
       },
       testing::ExitedWithCode(0), "");
 }
@@ -82,7 +82,7 @@ TEST_F(InstalledTranslation, EnglishKeepsTheDefaults) {
       {
         StartApplication("en_GB:ru", dataHome_.path());
         const std::u16string a = FormatPlayTime(21 * 86400 + 2 * 3600 + 60);
-        Finish(GetPluralForm() == pfEnglish && a == u"21 days, 2 hours, 1 minute", ToUtf8(a));
+        Finish(GetPluralForm() == pfEnglish && a == u"21 days, 2 hours, 1 minute", platform::ToUtf8(a));
       },
       testing::ExitedWithCode(0), "");
 }
@@ -102,7 +102,7 @@ TEST_F(InstalledTranslation, UserFolderTakesPrecedenceAndDamagedFilesArePassedOv
       {
         StartApplication("ru_RU", dataHome_.path());
         const std::u16string a = FormatPlayTime(86400);
-        Finish(a == u"1 Tag, 0 Stunden, 0 Minuten", ToUtf8(a));
+        Finish(a == u"1 Tag, 0 Stunden, 0 Minuten", platform::ToUtf8(a));
       },
       testing::ExitedWithCode(0), "");
 }

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "platform/utf8.h"
 #include "qttext/QtTexts.h"
 #include "text/PluralForms.h"
 #include "text/Texts.h"
-#include "text/Utf8.h"
 
 namespace {
 

@@ -43,7 +43,7 @@ Bytes Stream(const Bytes& body, std::size_t n, bool wrongChecksum) {
 }
 
 // Hands out its bytes at most piece bytes at a time.
-class PieceSource final : public platform::ByteSource {
+class PieceSource final : public platform::TByteSource {
  public:
   PieceSource(const Bytes& data, std::size_t piece) : data_(data), piece_(piece) {}
   std::int64_t Read(void* buffer, std::size_t size) override {
@@ -72,7 +72,7 @@ std::string Describe(const TVordaSave& record, bool complete) {
   return std::string(text) + " " + std::string(record.Name.begin(), record.Name.end());
 }
 
-std::string ReadStream(savedata::SaveReader& reader, const Bytes& stream, std::size_t piece) {
+std::string ReadStream(TSaveReader& reader, const Bytes& stream, std::size_t piece) {
   PieceSource source(stream, piece);
   TVordaSave record("x.save");
   const bool complete = reader.ReadBody(source, record);
@@ -80,12 +80,12 @@ std::string ReadStream(savedata::SaveReader& reader, const Bytes& stream, std::s
 }
 
 std::string ReadStream(const Bytes& stream, std::size_t piece) {
-  savedata::SaveReader reader;
+  TSaveReader reader;
   return ReadStream(reader, stream, piece);
 }
 
 // Pieces as a file gives them: the small streams below arrive whole.
-constexpr std::size_t kFilePiece = savedata::InflateReader::kInputPiece;
+constexpr std::size_t kFilePiece = TInflateReader::kInputPiece;
 
 TEST(Checksum, WrongTrailerFailsTheReadThatReachesIt) {
   // A stream cut after n body bytes ends at the end of the read that needs
@@ -194,7 +194,7 @@ TEST_P(TrailerAtAPieceEnd, SameVerdictWhereverTheInputPieceEnds) {
     ASSERT_EQ(stream.size(), length);
     const Bytes file = savewriter::BuildFile(stream);
     TVordaSave record("x.save");
-    const bool complete = savedata::ReadSaveBytes(file.data(), file.size(), record);
+    const bool complete = ReadSaveBytes(file.data(), file.size(), record);
     const std::string read = Describe(record, complete);
     EXPECT_NE(read.find("shot top-down 3x2"), std::string::npos) << read;
     EXPECT_NE(read.find(wrong ? "play 0, chapter 0, failed" : "play 93784, chapter 7, complete"), std::string::npos)
@@ -221,7 +221,7 @@ TEST(SaveReaderReuse, EachFileReadsAsWithAReaderOfItsOwn) {
     streams.push_back(Bytes(40, 0x99));  // not zlib at all
     streams.push_back(Stream(body, body.size(), false));
   }
-  savedata::SaveReader shared;
+  TSaveReader shared;
   for (std::size_t i = 0; i < streams.size(); ++i) {
     SCOPED_TRACE("stream " + std::to_string(i));
     EXPECT_EQ(ReadStream(shared, streams[i], kFilePiece), ReadStream(streams[i], kFilePiece));

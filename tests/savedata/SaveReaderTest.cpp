@@ -289,13 +289,13 @@ TEST_P(SaveReading, FileAndMemoryGiveTheRecordOfTheFailurePoint) {
   savewriter::WriteFile(dir.Path() / "x.save", c.File);
 
   TVordaSave fromFile("x.save");
-  const bool fileComplete = savedata::ReadSaveFile(dir.Dir() + "x.save", fromFile);
+  const bool fileComplete = ReadSaveFile(dir.Dir() + "x.save", fromFile);
   SCOPED_TRACE("from the file");
   ExpectRecord(fromFile, fileComplete, c.Want);
   EXPECT_EQ(fromFile.FileName, "x.save");
 
   TVordaSave fromMemory("x.save");
-  const bool memoryComplete = savedata::ReadSaveBytes(c.File.data(), c.File.size(), fromMemory);
+  const bool memoryComplete = ReadSaveBytes(c.File.data(), c.File.size(), fromMemory);
   SCOPED_TRACE("from memory");
   ExpectRecord(fromMemory, memoryComplete, c.Want);
 }
@@ -312,12 +312,12 @@ INSTANTIATE_TEST_SUITE_P(ValidFiles, SaveReading, ::testing::ValuesIn(ValidCases
 TEST(SaveReading, MissingFileKeepsOnlyItsName) {
   TempDir dir;
   TVordaSave record("gone.save");
-  EXPECT_FALSE(savedata::ReadSaveFile(dir.Dir() + "gone.save", record));
+  EXPECT_FALSE(ReadSaveFile(dir.Dir() + "gone.save", record));
   ExpectRecord(record, false, Expected{});
 }
 
 // Bytes in memory, counting what the reader pulls from them.
-class CountingSource final : public platform::ByteSource {
+class CountingSource final : public platform::TByteSource {
  public:
   CountingSource(const std::uint8_t* data, std::size_t size) : memory_(data, size) {}
   std::int64_t Read(void* buffer, std::size_t size) override {
@@ -328,7 +328,7 @@ class CountingSource final : public platform::ByteSource {
   std::size_t Pulled() const { return pulled_; }
 
  private:
-  platform::MemorySource memory_;
+  platform::TMemorySource memory_;
   std::size_t pulled_ = 0;
 };
 
@@ -340,15 +340,15 @@ TEST(SaveReading, StatedBlockAboveTheLimitFailsWithoutInflating) {
   // holds everything before the block, would have been pulled.
   SaveContent s = FullSave();
   s.Shot = SmallShot(400, 300);
-  s.Shot->BlockSize = savedata::kMaxBlockSize + 1;
+  s.Shot->BlockSize = kMaxBlockSize + 1;
   TVordaSave record("x.save");
   Bytes file = WithBody(s);
-  ASSERT_GT(file.size(), 4 * savedata::InflateReader::kInputPiece);
+  ASSERT_GT(file.size(), 4 * TInflateReader::kInputPiece);
   CountingSource body(file.data() + 28, file.size() - 28);
-  EXPECT_FALSE(savedata::SaveReader().ReadBody(body, record));
+  EXPECT_FALSE(TSaveReader().ReadBody(body, record));
   EXPECT_EQ(record.World, "Norrhall");
   EXPECT_EQ(record.Screenshot, nullptr);
-  EXPECT_LE(body.Pulled(), savedata::InflateReader::kInputPiece);
+  EXPECT_LE(body.Pulled(), TInflateReader::kInputPiece);
 }
 
 TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
@@ -359,7 +359,7 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
   s.Tail = savewriter::GradientPixels(300, 300, 9);
   Bytes file = WithBody(s);
   TVordaSave record("x.save");
-  ASSERT_TRUE(savedata::ReadSaveBytes(file.data(), file.size(), record));
+  ASSERT_TRUE(ReadSaveBytes(file.data(), file.size(), record));
   ASSERT_NE(record.Screenshot, nullptr);
   EXPECT_EQ(crc32_z(0, record.Screenshot->Pixels(), record.Screenshot->Size()),
             crc32_z(0, s.Shot->Pixels.data(), s.Shot->Pixels.size()));
@@ -371,7 +371,7 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
 namespace {
 
 // Admits what its table says, and notes what it was asked for.
-class ScriptedGate final : public savedata::ScreenshotGate {
+class ScriptedGate final : public ScreenshotGate {
  public:
   explicit ScriptedGate(bool admit) : admit_(admit) {}
   bool Admit(std::size_t size) override {
@@ -406,11 +406,11 @@ TEST(SaveReading, AScreenshotIsMadeOnlyOnceItsMemoryIsAdmitted) {
   for (const GateCase& c : cases) {
     SCOPED_TRACE(c.Label);
     ScriptedGate gate(c.Admit);
-    savedata::SaveReader reader;
+    TSaveReader reader;
     reader.SetGate(&gate);
     const Bytes file = WithBody(c.Save);
     TVordaSave record("x.save");
-    platform::MemorySource body(file.data() + 28, file.size() - 28);
+    platform::TMemorySource body(file.data() + 28, file.size() - 28);
     EXPECT_EQ(reader.ReadBody(body, record), c.Complete);
     EXPECT_EQ(gate.Asked(), c.Asked);
     EXPECT_EQ(record.Screenshot != nullptr, c.Screenshot);

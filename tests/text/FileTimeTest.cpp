@@ -9,9 +9,9 @@
 
 #include "../support/ScopedEnvironment.h"
 #include "TestSupport.h"
+#include "platform/utf8.h"
 #include "text/Template.h"
 #include "text/TimeTexts.h"
-#include "text/Utf8.h"
 
 // glibc 2.36's newlocale() leaks its copy of LOCPATH on every call that
 // loads a locale from there; only these tests set LOCPATH.
@@ -112,8 +112,8 @@ TEST(FileTime, OffsetInEffectNowAppliesToEveryStamp) {
   const std::u16string summer = FormatFileTime(Stamp(kJuly15Noon));
   ASSERT_EQ(winter.size(), summer.size());
   const std::u16string time = winter.substr(9);
-  EXPECT_TRUE(time == u"13:00:00" || time == u"14:00:00") << text::ToUtf8(winter);
-  EXPECT_EQ(summer.substr(9), time) << text::ToUtf8(summer);
+  EXPECT_TRUE(time == u"13:00:00" || time == u"14:00:00") << platform::ToUtf8(winter);
+  EXPECT_EQ(summer.substr(9), time) << platform::ToUtf8(summer);
 }
 
 TEST(FileTime, SettingsAreReadAtEachCall) {
@@ -126,11 +126,11 @@ TEST(FileTime, SettingsAreReadAtEachCall) {
 
 TEST(FileTime, TimeCategoryComesFromLcAllThenLcTimeThenLang) {
   ScopedEnvironment environment({{"LOCPATH", PELLOMAR_TEST_LOCPATH},
-                                  {"TZ", "UTC"},
-                                  {"LC_ALL", std::nullopt},
-                                  {"LC_CTYPE", std::nullopt},
-                                  {"LC_TIME", std::nullopt},
-                                  {"LANG", "de_DE.UTF-8"}});
+                                 {"TZ", "UTC"},
+                                 {"LC_ALL", std::nullopt},
+                                 {"LC_CTYPE", std::nullopt},
+                                 {"LC_TIME", std::nullopt},
+                                 {"LANG", "de_DE.UTF-8"}});
   EXPECT_EQ(FormatFileTime(Stamp(kMarch14At150926)), u"14.03.2026 15:09:26");
   setenv("LC_TIME", "ja_JP.UTF-8", 1);
   EXPECT_EQ(FormatFileTime(Stamp(kMarch14At150926)), u"2026年03月14日 15:09:26");
@@ -156,7 +156,7 @@ TEST(FileTime, DateTimeTemplateThatDoesNotFitFallsBack) {
   TLocaleScope scope("de_DE.UTF-8", "UTC");
   for (const std::u16string pattern : {u"%0:s %1:s %2:s", u"%0:d %1:s", u"%0:s %1:q", u"%"}) {
     texttest::TScopedSource broken({{tiDateTime, pattern}});
-    EXPECT_EQ(FormatFileTime(Stamp(kMarch14At150926)), u"2026-03-14 15:09:26") << text::ToUtf8(pattern);
+    EXPECT_EQ(FormatFileTime(Stamp(kMarch14At150926)), u"2026-03-14 15:09:26") << platform::ToUtf8(pattern);
   }
 }
 

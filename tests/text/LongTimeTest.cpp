@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/utf8.h"
 #include "text/TimeTexts.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(LongTime, FromSettings) {
       {At(15, 9, 26), Settings(true, u":", false, true), u"15:09:26"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(text::LongTimeText(c.Fields, c.Settings), c.Expected) << text::ToUtf8(c.Expected);
+    EXPECT_EQ(text::LongTimeText(c.Fields, c.Settings), c.Expected) << platform::ToUtf8(c.Expected);
 }
 
 }  // namespace

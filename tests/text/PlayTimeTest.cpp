@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/utf8.h"
 #include "text/PluralForms.h"
 #include "text/Template.h"
 #include "text/TimeTexts.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(PlayTime, TranslatedTemplateMayReorder) {
 TEST(PlayTime, TemplateThatDoesNotFitReachesTheCaller) {
   for (const std::u16string pattern : {u"%6:d", u"%0:s", u"%1:d", u"%0:d %1:s %"}) {
     texttest::TScopedSource broken({{tiPlayTime, pattern}});
-    EXPECT_THROW(FormatPlayTime(90061), TTemplateError) << text::ToUtf8(pattern);
+    EXPECT_THROW(FormatPlayTime(90061), TTemplateError) << platform::ToUtf8(pattern);
   }
 }
 

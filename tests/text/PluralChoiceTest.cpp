@@ -9,9 +9,9 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/utf8.h"
 #include "text/PluralForms.h"
 #include "text/TimeTexts.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(PluralChoice, UnknownOrEmptyNameChoosesEnglish) {
           Finish(GetPluralForm() == pfEnglish, "family " + std::to_string(int(GetPluralForm())));
         },
         testing::ExitedWithCode(0), "")
-        << text::ToUtf8(name);
+        << platform::ToUtf8(name);
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(PluralChoice, TranslationSwitchesTheFamilyOfPlayTimes) {
         const std::u16string c = FormatPlayTime(111 * 86400 + 4 * 3600 + 41 * 60);
         Finish(a == u"1 день, 2 часа, 5 минут" && b == u"21 день, 22 часа, 11 минут" &&
                    c == u"111 дней, 4 часа, 41 минута",
-               ToUtf8(a) + " | " + ToUtf8(b) + " | " + ToUtf8(c));
+               platform::ToUtf8(a) + " | " + platform::ToUtf8(b) + " | " + platform::ToUtf8(c));
       },
       testing::ExitedWithCode(0), "");
 }

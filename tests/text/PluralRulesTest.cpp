@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "text/PluralForms.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST(PluralRules, IdentifiersMatchIgnoringCase) {
       {u"pfRussianX", text::pfEnglish},
       {u"pfRuſſian", text::pfEnglish},
   };
-  for (const auto& c : cases) EXPECT_EQ(text::PluralFormFromName(c.Name), c.Family) << text::ToUtf8(c.Name);
+  for (const auto& c : cases) EXPECT_EQ(text::PluralFormFromName(c.Name), c.Family) << platform::ToUtf8(c.Name);
 }
 
 }  // namespace

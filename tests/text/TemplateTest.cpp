@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "text/Template.h"
-#include "text/Utf8.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(Template, FillsPlaceholders) {
       {u"no placeholders, 100 %% sure", {}, u"no placeholders, 100 % sure"},
       {u"день: %0:d", {std::int64_t{21}}, u"день: 21"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FillTemplate(c.Pattern, c.Args), c.Expected) << text::ToUtf8(c.Pattern);
+  for (const auto& c : cases) EXPECT_EQ(FillTemplate(c.Pattern, c.Args), c.Expected) << platform::ToUtf8(c.Pattern);
 }
 
 struct TMisfitCase {
@@ -71,7 +71,7 @@ TEST(Template, MisfitsThrow) {
       {u"%-:d", {std::int64_t{1}}},
   };
   for (const auto& c : cases)
-    EXPECT_THROW(FillTemplate(c.Pattern, c.Args), text::TTemplateError) << text::ToUtf8(c.Pattern);
+    EXPECT_THROW(FillTemplate(c.Pattern, c.Args), text::TTemplateError) << platform::ToUtf8(c.Pattern);
 }
 
 TEST(Template, LargestFieldsStillFit) {

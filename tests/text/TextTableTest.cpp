@@ -3,8 +3,8 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "platform/utf8.h"
 #include "text/Texts.h"
-#include "text/Utf8.h"
 
 namespace {
 

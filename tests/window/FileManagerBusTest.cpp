@@ -99,7 +99,7 @@ void TFileManagerBusTest::showItemsGetsTheFileUri() {
 
   const QString folder = dir_.filePath("Saved Games");
   const std::string name = "Slot 03, \"harbour\" Сохранение #1.save";
-  filemanager::ShowInFileManager(folder, name);
+  ShowInFileManager(folder, name);
   QTRY_COMPARE(fake.Shown.size(), 1);
   const QString uri = fake.Shown.first();
   QVERIFY2(uri.startsWith("file:///"), qPrintable(uri));
@@ -109,7 +109,7 @@ void TFileManagerBusTest::showItemsGetsTheFileUri() {
   QCOMPARE(fake.StartupIds, QStringList{QString()});
 
   // A relative folder is taken from the current directory.
-  filemanager::ShowInFileManager("Saved Games", "a.save");
+  ShowInFileManager("Saved Games", "a.save");
   QTRY_COMPARE(fake.Shown.size(), 2);
   QCOMPARE(QUrl(fake.Shown.last()).toLocalFile(), QDir::current().filePath("Saved Games/a.save"));
 
@@ -124,7 +124,7 @@ void TFileManagerBusTest::nameBytesReachTheUriUnchanged() {
   QVERIFY(service.registerService("org.freedesktop.FileManager1"));
 
   // Not UTF-8: the URI must carry the byte itself, not a replacement letter.
-  filemanager::ShowInFileManager("/saves", "caf\xE9%.save");
+  ShowInFileManager("/saves", "caf\xE9%.save");
   QTRY_COMPARE(fake.Shown.size(), 1);
   QCOMPARE(fake.Shown.first(), QStringLiteral("file:///saves/caf%E9%25.save"));
 
@@ -137,7 +137,7 @@ void TFileManagerBusTest::withoutFileManagerTheFolderOpens() {
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler("file", &catcher, "Open");
   const QString folder = dir_.filePath("Saved Games");
-  filemanager::ShowInFileManager(folder, "a.save");
+  ShowInFileManager(folder, "a.save");
   QTRY_COMPARE(catcher.Opened.size(), 1);
   QCOMPARE(catcher.Opened.first().toLocalFile(), folder + "/");
   QDesktopServices::unsetUrlHandler("file");

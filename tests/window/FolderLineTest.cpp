@@ -116,7 +116,7 @@ void TFolderLineTest::relativeFolderStaysRelative() {
   Window w(Args("sub/saves"));
   QString askedFolder;
   w.form.SetFileManagerOpener(
-      [&askedFolder](const QString& folder, const platform::NativeString&) { askedFolder = folder; });
+      [&askedFolder](const QString& folder, const platform::TNativeString&) { askedFolder = folder; });
   w.Load();
   QCOMPARE(w.label->text(), QStringLiteral("sub/saves"));
   QCOMPARE(w.Rows(), 1);

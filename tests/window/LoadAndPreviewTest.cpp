@@ -251,7 +251,7 @@ void TLoadAndPreviewTest::doubleClickAsksFileManager() {
   WriteSave(dir.path(), "other.save", SaveWithShot(2, 2, 2));
   Window w(Args(dir.path()));
   QStringList requests;
-  w.form.SetFileManagerOpener([&requests](const QString& folder, const platform::NativeString& fileName) {
+  w.form.SetFileManagerOpener([&requests](const QString& folder, const platform::TNativeString& fileName) {
     requests << folder + QLatin1Char('|') + QString::fromStdU16String(platform::DisplayName(fileName));
   });
   w.Show();

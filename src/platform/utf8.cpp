@@ -1,8 +1,8 @@
-#include "text/Utf8.h"
+#include "platform/utf8.h"
 
 #include <unicode/ustring.h>
 
-namespace text {
+namespace platform {
 
 std::string ToUtf8(const std::u16string& text) {
   if (text.empty()) return {};
@@ -28,4 +28,4 @@ std::u16string FromUtf8(const std::string& text) {
   return units;
 }
 
-}  // namespace text
+}  // namespace platform

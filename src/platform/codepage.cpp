@@ -1,10 +1,10 @@
+#include "platform/codepage.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
 #include <memory>
 #include <string>
-
-#include "platform/codepage.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/collate_icu.h"
+#include "platform/posix_collate.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(Collation, OrdersByTheLocaleIgnoringCase) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Locale);
-    const platform::IcuCollator collator(c.Locale);
+    const platform::TIcuCollator collator(c.Locale);
     EXPECT_EQ(collator.Compare(c.A, c.B), c.Expected);
     EXPECT_EQ(collator.Compare(c.B, c.A), -c.Expected);
     // The sort keys order the same way.
@@ -66,7 +66,7 @@ TEST(Collation, OrdersByTheLocaleIgnoringCase) {
 TEST(Collation, SortKeysOfLongTexts) {
   // Longer than the first guess at the key's size, so the key is made twice.
   const std::u16string long1(5000, u'\u4E00'), long2 = long1 + u'a';
-  const platform::IcuCollator collator("de_DE");
+  const platform::TIcuCollator collator("de_DE");
   EXPECT_LT(collator.SortKey(long1), collator.SortKey(long2));
   EXPECT_EQ(collator.Compare(long1, long2), -1);
 }

@@ -17,12 +17,12 @@ std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const ch
 
 // A collator that ignores letter case but not accents. Unknown locale ids get
 // the root collation.
-class IcuCollator {
+class TIcuCollator {
  public:
-  explicit IcuCollator(const std::string& localeId);
-  ~IcuCollator();
-  IcuCollator(const IcuCollator&) = delete;
-  IcuCollator& operator=(const IcuCollator&) = delete;
+  explicit TIcuCollator(const std::string& localeId);
+  ~TIcuCollator();
+  TIcuCollator(const TIcuCollator&) = delete;
+  TIcuCollator& operator=(const TIcuCollator&) = delete;
 
   int Compare(std::u16string_view a, std::u16string_view b) const;
   std::string SortKey(std::u16string_view text) const;

@@ -1,4 +1,4 @@
-#include "platform/collate_icu.h"
+#include "platform/posix_collate.h"
 
 #include <unicode/ucol.h>
 
@@ -36,7 +36,7 @@ std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const ch
   return id;
 }
 
-IcuCollator::IcuCollator(const std::string& localeId) {
+TIcuCollator::TIcuCollator(const std::string& localeId) {
   UErrorCode status = U_ZERO_ERROR;
   collator_ = ucol_open(localeId.c_str(), &status);
   if (U_FAILURE(status)) {
@@ -53,9 +53,9 @@ IcuCollator::IcuCollator(const std::string& localeId) {
   ucol_setStrength(collator_, UCOL_SECONDARY);
 }
 
-IcuCollator::~IcuCollator() { ucol_close(collator_); }
+TIcuCollator::~TIcuCollator() { ucol_close(collator_); }
 
-int IcuCollator::Compare(std::u16string_view a, std::u16string_view b) const {
+int TIcuCollator::Compare(std::u16string_view a, std::u16string_view b) const {
   if (!collator_) {
     // Without ICU's data only an ASCII-folding code-unit order is left.
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -71,7 +71,7 @@ int IcuCollator::Compare(std::u16string_view a, std::u16string_view b) const {
   }
 }
 
-std::string IcuCollator::SortKey(std::u16string_view text) const {
+std::string TIcuCollator::SortKey(std::u16string_view text) const {
   if (!collator_) {
     std::string key;
     key.reserve(text.size() * 2);
@@ -100,8 +100,8 @@ namespace {
 
 // The user's collation, made once: opening a collator costs far more than
 // the comparisons of a whole sort.
-const IcuCollator& UserCollator() {
-  static const IcuCollator collator(
+const TIcuCollator& UserCollator() {
+  static const TIcuCollator collator(
       CollationLocaleId(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
   return collator;
 }

@@ -1,11 +1,11 @@
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files.h"
-
 namespace platform {
 
-std::int64_t MemorySource::Read(void* buffer, std::size_t size) {
+std::int64_t TMemorySource::Read(void* buffer, std::size_t size) {
   const std::size_t n = std::min(size, size_ - offset_);
   if (n) std::memcpy(buffer, data_ + offset_, n);
   offset_ += n;
