@@ -57,9 +57,9 @@ std::size_t BitmapBytes(std::int32_t width, std::int32_t height) {
 }
 
 // Pulls input from a source until stop becomes true, then reads as an error.
-class StoppableSource final : public platform::TByteSource {
+class TStoppableSource final : public platform::TByteSource {
  public:
-  StoppableSource(platform::TByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
+  TStoppableSource(platform::TByteSource& source, const std::atomic<bool>& stop) : source_(source), stop_(stop) {}
   std::int64_t Read(void* buffer, std::size_t size) override {
     if (stop_.load(std::memory_order_relaxed)) return -1;
     return source_.Read(buffer, size);
@@ -77,7 +77,7 @@ class StoppableSource final : public platform::TByteSource {
 // are inflated straight into the bitmap, which is kept aside until then; the
 // bytes the bitmap does not take are inflated and dropped. gate, when set,
 // admits the bitmap's memory before it is made.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, ScreenshotGate* gate) {
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -118,7 +118,7 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, ScreenshotGate* gate, ReadExtent extent) {
+bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -142,13 +142,13 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, ScreenshotGate* gate, 
   }
 
   if (!ReadScreenshot(body, record, gate)) return false;
-  return extent == ReadExtent::kUpToScreenshot || ReadProgress(body, record);
+  return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
 }  // namespace
 
 bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
-  std::optional<StoppableSource> stoppable;
+  std::optional<TStoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
   const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_);

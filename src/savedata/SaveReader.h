@@ -19,16 +19,16 @@ inline constexpr std::uint32_t kMaxBlockSize = 256u << 20;
 // Admits the memory of each screenshot before it is made, so that readings
 // on several threads can share a bound. Admit may wait; it gives false when
 // the reading is to stop instead, which ends the reading as a failure.
-class ScreenshotGate {
+class TScreenshotGate {
  public:
   virtual bool Admit(std::size_t size) = 0;
 
  protected:
-  ~ScreenshotGate() = default;
+  ~TScreenshotGate() = default;
 };
 
 // How far a reading goes.
-enum class ReadExtent {
+enum class TReadExtent {
   kWholeRecord,     // every field
   kUpToScreenshot,  // stops after the screenshot block
 };
@@ -40,13 +40,13 @@ class TSaveReader {
   TSaveReader() = default;
 
   // Screenshots are made only once gate admits them; null admits every one.
-  void SetGate(ScreenshotGate* gate) { gate_ = gate; }
+  void SetGate(TScreenshotGate* gate) { gate_ = gate; }
 
   // When stop becomes true, the reading under way fails at its next input
   // piece, so that a stopped load need not wait for a large file.
   void SetStop(const std::atomic<bool>* stop) { stop_ = stop; }
 
-  void SetExtent(ReadExtent extent) { extent_ = extent; }
+  void SetExtent(TReadExtent extent) { extent_ = extent; }
 
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was
@@ -58,9 +58,9 @@ class TSaveReader {
 
  private:
   TInflateReader inflater_;
-  ScreenshotGate* gate_ = nullptr;
+  TScreenshotGate* gate_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
-  ReadExtent extent_ = ReadExtent::kWholeRecord;
+  TReadExtent extent_ = TReadExtent::kWholeRecord;
 };
 
 // One-off readings through a TSaveReader of their own, for the tests and the

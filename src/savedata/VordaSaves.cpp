@@ -23,7 +23,7 @@ constexpr auto kStopPoll = std::chrono::milliseconds(10);
 bool Requested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // One file's reading, from its worker to its appending.
-struct Reading {
+struct TReading {
   std::unique_ptr<TVordaSave> Save;
   bool Complete = false;
   bool Released = false;   // the Read callback took the screenshot
@@ -31,9 +31,9 @@ struct Reading {
 };
 
 // Reads one file into a new record and runs the Read callback on it.
-Reading ReadOne(TSaveReader& reader, const platform::TNativeString& dir, const platform::TNativeString& name,
-                const TLoadSettings& settings, const std::atomic<bool>* stop) {
-  Reading reading;
+TReading ReadOne(TSaveReader& reader, const platform::TNativeString& dir, const platform::TNativeString& name,
+                 const TLoadSettings& settings, const std::atomic<bool>* stop) {
+  TReading reading;
   reading.Save = std::make_unique<TVordaSave>(name);
   // A file that cannot be read completely still gives its record, holding
   // whatever was read before the failure.
@@ -79,10 +79,10 @@ std::vector<platform::TNativeString> ListEntries(const platform::TNativeString& 
 // screenshots of the readings under way fit kScreenshotsInFlight together,
 // except for the earliest file not yet appended, which may always go on (it
 // is the one everything else waits for, so the load never waits on itself).
-class ParallelLoad {
+class TParallelLoad {
  public:
-  ParallelLoad(const platform::TNativeString& dir, const std::vector<platform::TNativeString>& names,
-               const TLoadSettings& settings, const std::atomic<bool>* stop, unsigned jobs)
+  TParallelLoad(const platform::TNativeString& dir, const std::vector<platform::TNativeString>& names,
+                const TLoadSettings& settings, const std::atomic<bool>* stop, unsigned jobs)
       : dir_(dir),
         names_(names),
         settings_(settings),
@@ -97,7 +97,7 @@ class ParallelLoad {
     }
   }
 
-  ~ParallelLoad() {
+  ~TParallelLoad() {
     {
       std::lock_guard lock(mutex_);
       quit_ = true;
@@ -111,7 +111,7 @@ class ParallelLoad {
   // Waits for the reading of file index and takes it; an abandoned one (also
   // any file never started because of a stop) comes back so marked. Runs on
   // the calling thread, for index 0, 1, 2 ... in turn.
-  Reading Take(std::size_t index) {
+  TReading Take(std::size_t index) {
     std::unique_lock lock(mutex_);
     while (!slots_[index].Done) {
       if (quit_ || Requested(stop_)) {
@@ -121,7 +121,7 @@ class ParallelLoad {
         Join();
         lock.lock();
         if (failure_) std::rethrow_exception(failure_);
-        if (!slots_[index].Done) return Reading{nullptr, false, false, true};
+        if (!slots_[index].Done) return TReading{nullptr, false, false, true};
         break;
       }
       taken_.wait_for(lock, kStopPoll);
@@ -148,21 +148,21 @@ class ParallelLoad {
   }
 
  private:
-  struct Slot {
-    Reading Result;
+  struct TSlot {
+    TReading Result;
     bool Done = false;
     std::uint64_t Admitted = 0;  // screenshot memory admitted and not yet freed
   };
 
   // The gate of one worker's current file.
-  class Gate final : public ScreenshotGate {
+  class TGate final : public TScreenshotGate {
    public:
-    Gate(ParallelLoad& load) : load_(load) {}
+    TGate(TParallelLoad& load) : load_(load) {}
     void SetFile(std::size_t index) { index_ = index; }
     bool Admit(std::size_t size) override { return load_.Admit(index_, size); }
 
    private:
-    ParallelLoad& load_;
+    TParallelLoad& load_;
     std::size_t index_ = 0;
   };
 
@@ -179,7 +179,7 @@ class ParallelLoad {
 
   void Work() {
     TSaveReader reader;
-    Gate gate(*this);
+    TGate gate(*this);
     reader.SetGate(&gate);
     reader.SetStop(stop_);
     try {
@@ -193,10 +193,10 @@ class ParallelLoad {
           index = next_++;
         }
         gate.SetFile(index);
-        Reading reading = ReadOne(reader, dir_, names_[index], settings_, stop_);
+        TReading reading = ReadOne(reader, dir_, names_[index], settings_, stop_);
         {
           std::lock_guard lock(mutex_);
-          Slot& slot = slots_[index];
+          TSlot& slot = slots_[index];
           // A screenshot the callback let go no longer holds memory.
           if (!reading.Save || !reading.Save->Screenshot) {
             inFlight_ -= slot.Admitted;
@@ -232,7 +232,7 @@ class ParallelLoad {
   std::mutex mutex_;
   std::condition_variable taken_;  // a reading is done: for the caller
   std::condition_variable moved_;  // memory freed or the earliest file moved: for the workers
-  std::vector<Slot> slots_;
+  std::vector<TSlot> slots_;
   const std::size_t ahead_;
   std::size_t next_ = 0;      // the next file to start
   std::size_t earliest_ = 0;  // the earliest file not yet appended
@@ -256,8 +256,8 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
 
   std::uint64_t kept = 0;
   // Appends a reading, keeping its screenshot while the kept ones fit.
-  auto append = [&](Reading&& reading) {
-    Entry entry{std::move(reading.Save), reading.Complete, reading.Released};
+  auto append = [&](TReading&& reading) {
+    TEntry entry{std::move(reading.Save), reading.Complete, reading.Released};
     if (const platform::TBitmap* shot = entry.Save->Screenshot.get()) {
       if (shot->Size() <= settings.KeptScreenshotMemory - kept) {
         kept += shot->Size();
@@ -272,14 +272,14 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
 
   const auto jobs =
       unsigned(std::min<std::size_t>(settings.Jobs ? settings.Jobs : platform::ProcessorCount(), names.size()));
-  std::optional<ParallelLoad> parallel;
+  std::optional<TParallelLoad> parallel;
   if (jobs > 1) {
     parallel.emplace(dir, names, settings, stop, jobs);
     if (!parallel->Started()) parallel.reset();
   }
   if (parallel) {
     for (std::size_t i = 0; i < std::size_t(found); ++i) {
-      Reading reading = parallel->Take(i);
+      TReading reading = parallel->Take(i);
       if (!reading.Abandoned) append(std::move(reading));
       parallel->Appended(i);
     }
@@ -289,7 +289,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     TSaveReader reader;
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
-      Reading reading = ReadOne(reader, dir, names[i], settings, stop);
+      TReading reading = ReadOne(reader, dir, names[i], settings, stop);
       if (!reading.Abandoned) append(std::move(reading));
     }
   }
@@ -299,7 +299,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
 std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeString& dir,
                                                       const platform::TNativeString& fileName) {
   TSaveReader reader;
-  reader.SetExtent(ReadExtent::kUpToScreenshot);
+  reader.SetExtent(TReadExtent::kUpToScreenshot);
   TVordaSave record(fileName);
   reader.ReadFile(dir + fileName, record);
   return std::move(record.Screenshot);

@@ -105,12 +105,12 @@ class TVordaSaves {
   void LoadFromDirectory(const platform::TNativeString& dir, const TLoadSettings& settings);
 
  private:
-  struct Entry {
+  struct TEntry {
     std::unique_ptr<TVordaSave> Save;
     bool Complete = false;
     bool Released = false;
   };
-  std::vector<Entry> items_;
+  std::vector<TEntry> items_;
   bool stopped_ = false;
 };
 

@@ -371,7 +371,7 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
 namespace {
 
 // Admits what its table says, and notes what it was asked for.
-class ScriptedGate final : public ScreenshotGate {
+class ScriptedGate final : public TScreenshotGate {
  public:
   explicit ScriptedGate(bool admit) : admit_(admit) {}
   bool Admit(std::size_t size) override {
