@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
               CpuModel().c_str(), qVersion(), qPrintable(QApplication::platformName()));
   const long peakBefore = PeakKiB();
 
-  TfrmMain form({QStringLiteral("pellomar"), QString::fromStdString(folder)});
+  TfrmMain form({"pellomar", folder});
   auto* list = form.findChild<QTreeView*>(QStringLiteral("lstMain"));
   if (!list) {
     std::fprintf(stderr, "%s: the window has no list\n", argv[0]);

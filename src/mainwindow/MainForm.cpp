@@ -61,7 +61,7 @@ QAccessibleInterface* AccessibleWindowParts(const QString& className, QObject* o
 
 }  // namespace
 
-TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
+TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>()) {
   ui->setupUi(this);
   // The window may be made as small as the user likes.
@@ -111,19 +111,19 @@ TfrmMain::TfrmMain(const QStringList& arguments, QWidget* parent)
 
 TfrmMain::~TfrmMain() { FormDestroy(); }
 
-void TfrmMain::FormCreate(const QStringList& arguments) {
+void TfrmMain::FormCreate(const std::vector<platform::TNativeString>& arguments) {
   FSaves = std::make_unique<TVordaSaves>();
-  FPath = FromNative(platform::CurrentDirectory());
+  FPath = platform::CurrentDirectory();
   // A current directory that cannot be named (it was deleted) is still "."
   // and lists as an empty folder.
-  if (FPath.isEmpty()) FPath = QStringLiteral(".");
+  if (FPath.empty()) FPath = platform::NativeFromDisplay(u".");
   // Argument 1 when it names a folder, else the game's own save folder when
   // there is one, else the current directory.
   platform::TNativeString defaultFolder;
-  if (arguments.size() > 1 && platform::IsExistingDirectory(ToNative(arguments[1])))
-    FPath = QDir::toNativeSeparators(arguments[1]);
+  if (arguments.size() > 1 && platform::IsExistingDirectory(arguments[1]))
+    FPath = platform::WithNativeDelimiters(arguments[1]);
   else if (FindDefaultSavePath(defaultFolder))
-    FPath = FromNative(defaultFolder);
+    FPath = defaultFolder;
   FSortOrder.assign(std::size_t(FRows->columnCount()), 1);
   QCoreApplication::postEvent(this, new QEvent(WM_DOLOAD));
 }
@@ -177,14 +177,21 @@ void TfrmMain::btnPathClick(QObject* sender) {
   }
 }
 
-bool TfrmMain::ChooseFolder() { return BrowseForFolder(this, FPath, QString(), FPath, FFolderDialog); }
+QString TfrmMain::Path() const { return FromNative(FPath); }
+
+bool TfrmMain::ChooseFolder() {
+  QString path = Path();
+  if (!BrowseForFolder(this, path, QString(), path, FFolderDialog)) return false;
+  FPath = ToNative(path);
+  return true;
+}
 
 void TfrmMain::LoadFolder() {
-  ui->lblPath->SetPath(FolderLineText(FPath));
+  ui->lblPath->SetPath(FolderLineText(Path()));
   // The rows point at the records that the load is about to destroy.
   FRows->Clear();
   ui->lstMain->SetEmptyText(QString());
-  FSaves->LoadFromDirectory(platform::WithTrailingDelimiter(ToNative(FPath)));
+  FSaves->LoadFromDirectory(platform::WithTrailingDelimiter(FPath));
 
   std::vector<TSaveRow> rows;
   rows.reserve(std::size_t(FSaves->Count()));
@@ -204,7 +211,7 @@ void TfrmMain::LoadFolder() {
 
 void TfrmMain::ExplainEmptyList() {
   std::string reason;
-  switch (viewrules::FolderState(platform::WithTrailingDelimiter(ToNative(FPath)), reason)) {
+  switch (viewrules::FolderState(platform::WithTrailingDelimiter(FPath), reason)) {
     case viewrules::fsReadable: ui->lstMain->SetEmptyText(tr("There are no saves in this folder.")); break;
     case viewrules::fsMissing: ui->lstMain->SetEmptyText(tr("This folder does not exist.")); break;
     case viewrules::fsUnreadable:
@@ -288,7 +295,7 @@ void TfrmMain::lstMainClick() {
 
 void TfrmMain::lstMainDblClick() {
   const TVordaSave* save = SelectedSave();
-  if (save) FOpenFileManager(FPath, save->FileName);
+  if (save) FOpenFileManager(Path(), save->FileName);
 }
 
 void TfrmMain::PressDefaultButton() {

@@ -12,6 +12,7 @@
 #include "mainwindow/FileManager.h"
 #include "mainwindow/FolderPicker.h"
 #include "mainwindow/SaveListModel.h"
+#include "platform/native.h"
 #include "savedata/VordaSaves.h"
 
 namespace Ui {
@@ -26,16 +27,17 @@ class TfrmMain final : public QWidget {
   // event loop, once the window is on screen.
   static constexpr QEvent::Type WM_DOLOAD = QEvent::Type(QEvent::User + 123);
 
-  // arguments as QCoreApplication::arguments() gives them; argument 1, when
-  // it names an existing folder, is the folder to list.
-  explicit TfrmMain(const QStringList& arguments, QWidget* parent = nullptr);
+  // arguments in native form, as platform::CommandLineArguments gives them;
+  // argument 1, when it names an existing folder, is the folder to list.
+  explicit TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // Whether a load is under way.
   bool Loading() const { return FLoading; }
 
-  // The folder listed, as given (a relative folder stays relative).
-  const QString& Path() const { return FPath; }
+  // The folder listed, as given (a relative folder stays relative), in its
+  // display form.
+  QString Path() const;
 
   // Test hooks: the composition of row texts, the file-manager request and
   // the folder dialog.
@@ -62,7 +64,7 @@ class TfrmMain final : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void FormCreate(const QStringList& arguments);
+  void FormCreate(const std::vector<platform::TNativeString>& arguments);
   void FormDestroy();
   // Lets the user choose the folder to list; false when no folder was chosen.
   bool ChooseFolder();
@@ -88,7 +90,8 @@ class TfrmMain final : public QWidget {
 
   std::unique_ptr<Ui::TfrmMain> ui;
   std::unique_ptr<TVordaSaves> FSaves;
-  QString FPath;
+  // Native, so that a folder whose name is not valid Unicode still lists.
+  platform::TNativeString FPath;
   bool FLoading = false;
   // Per column the direction of its next sort: +1 ascending, -1 descending.
   std::vector<std::int32_t> FSortOrder;

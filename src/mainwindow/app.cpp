@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "mainwindow/MainForm.h"
+#include "platform/native.h"
 #include "qttext/QtTexts.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
   }
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
 
-  TfrmMain frmMain(QCoreApplication::arguments());
+  // The arguments as the system gave them, after Qt took its own: a folder
+  // whose name is not valid Unicode must reach the window unchanged.
+  TfrmMain frmMain(platform::CommandLineArguments(argc, argv));
   frmMain.show();
   return app.exec();
 }

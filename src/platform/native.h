@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,14 @@ std::u16string DisplayName(const TNativeString& name);
 
 // The native form of a display text, for names typed or chosen by the user.
 TNativeString NativeFromDisplay(const std::u16string& text);
+
+// The program's command-line arguments in native form, the program's name
+// first: on POSIX systems argv as it is, on Windows the UTF-16 command line
+// split as the C runtime splits it (argv there is in the ANSI code page).
+std::vector<TNativeString> CommandLineArguments(int argc, char** argv);
+
+// Path with every '/' turned into the platform's delimiter.
+TNativeString WithNativeDelimiters(TNativeString path);
 
 // Dir with exactly one trailing delimiter appended when it has none.
 TNativeString WithTrailingDelimiter(const TNativeString& dir);

@@ -1,3 +1,9 @@
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+// shellapi.h needs the types of windows.h.
+#include <shellapi.h>
+
 #include "platform/native.h"
 
 namespace platform {
@@ -21,6 +27,22 @@ std::u16string DisplayName(const TNativeString& name) {
 }
 
 TNativeString NativeFromDisplay(const std::u16string& text) { return TNativeString(text.begin(), text.end()); }
+
+std::vector<TNativeString> CommandLineArguments(int, char**) {
+  std::vector<TNativeString> arguments;
+  int count = 0;
+  wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!list) return arguments;
+  arguments.assign(list, list + count);
+  LocalFree(list);
+  return arguments;
+}
+
+TNativeString WithNativeDelimiters(TNativeString path) {
+  for (wchar_t& c : path)
+    if (c == L'/') c = kPathDelimiter;
+  return path;
+}
 
 TNativeString WithTrailingDelimiter(const TNativeString& dir) {
   if (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) return dir;

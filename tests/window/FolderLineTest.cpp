@@ -13,6 +13,7 @@ class TFolderLineTest : public QObject {
   void startUpFolder_data();
   void startUpFolder();
   void relativeFolderStaysRelative();
+  void folderWhoseNameIsNotUnicode();
 };
 
 void TFolderLineTest::folderLineForRootFolder() {
@@ -122,6 +123,32 @@ void TFolderLineTest::relativeFolderStaysRelative() {
   QCOMPARE(w.Rows(), 1);
   w.form.lstMainDblClick();
   QCOMPARE(askedFolder, QStringLiteral("sub/saves"));
+}
+
+void TFolderLineTest::folderWhoseNameIsNotUnicode() {
+  // A name no display text can spell: a lone Latin-1 byte where the system
+  // names are bytes, a lone surrogate where they are UTF-16. The window lists
+  // that folder, not the current directory, and shows its display form.
+  using TUnit = platform::TNativeString::value_type;
+  platform::TNativeString name = platform::NativeFromDisplay(u"bad");
+  name += TUnit(sizeof(TUnit) == 1 ? 0xE9 : 0xDC00);
+  name += platform::NativeFromDisplay(u"dir");
+  QTemporaryDir dir;
+  const fs::path folder = PathOf(dir.path()) / name;
+  QVERIFY(fs::create_directory(folder));
+  savewriter::WriteFile(folder / "n.save", savewriter::BuildSave(SaveWithShot(1, 2, 2)));
+  WriteSave(dir.path(), "c.save", SaveWithShot(2, 2, 2));
+  CurrentDirectory restore;
+  QVERIFY(QDir::setCurrent(dir.path()));
+
+  Window w(std::vector<platform::TNativeString>{platform::NativeFromDisplay(u"pellomar"), folder.native()});
+  w.Load();
+  QCOMPARE(w.Rows(), 1);
+  QCOMPARE(w.Text(0, 0), QStringLiteral("n.save"));
+  const QString shown = QString::fromStdU16String(platform::DisplayName(folder.native()));
+  QVERIFY(shown.contains(QChar(0xFFFD)));
+  QCOMPARE(w.form.Path(), shown);
+  QCOMPARE(w.label->toolTip(), shown);
 }
 
 QTEST_MAIN(TFolderLineTest)

@@ -75,8 +75,16 @@ inline QImage ExpectedPicture(std::uint32_t index, int width, int storedHeight) 
   return image;
 }
 
+// Command-line arguments in native form.
+inline std::vector<platform::TNativeString> NativeArguments(const QStringList& arguments) {
+  std::vector<platform::TNativeString> native;
+  for (const QString& argument : arguments) native.push_back(platform::NativeFromDisplay(argument.toStdU16String()));
+  return native;
+}
+
 struct Window {
-  explicit Window(const QStringList& arguments) : form(arguments) {
+  explicit Window(const QStringList& arguments) : Window(NativeArguments(arguments)) {}
+  explicit Window(const std::vector<platform::TNativeString>& arguments) : form(arguments) {
     // A test never waits for a real dialog: unless it answers the dialog
     // itself, the Path button's dialog is cancelled.
     form.SetFolderDialog([](QWidget*, const QString&, const QUrl&) { return QUrl(); });

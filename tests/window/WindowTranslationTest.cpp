@@ -19,7 +19,7 @@ class WindowTranslation : public QObject {
   void russianWindow() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    TfrmMain form(QStringList{QStringLiteral("pellomar"), folder.path()});
+    TfrmMain form({"pellomar", platform::NativeFromDisplay(folder.path().toStdU16String())});
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("btnPath"))->text(), QStringLiteral("&Путь"));
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("pnlView"))->text(), QStringLiteral("снимок экрана"));
     const auto* list = form.findChild<QTreeView*>(QStringLiteral("lstMain"));
