@@ -383,43 +383,108 @@ TEST(Cli, TableCutsAWideCellWhileJsonKeepsTheWholeText) {
   EXPECT_NE(Entry(list, longFile + ".save"), nullptr);
 }
 
-TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
+TEST(Cli, AFolderThatIsNoneIsRefusedAndHelpAndVersionArePrinted) {
   TempDir dir;
   savewriter::WriteFile(dir.Path() / "file", {});
-  struct {
-    std::vector<std::string> Args;
-    int Status;
-    std::string Err;
-  } cases[] = {
-      {{(dir.Path() / "missing").string()},
-       2,
-       "pellomar-cli: not a folder: " + (dir.Path() / "missing").string() + "\n"},
-      {{(dir.Path() / "file").string()}, 2, "pellomar-cli: not a folder: " + (dir.Path() / "file").string() + "\n"},
-      {{"--frobnicate"}, 2, "pellomar-cli: unknown option: --frobnicate"},
-      {{dir.Path().string(), dir.Path().string()}, 2, "more than one folder"},
-      {{"--sort", "Size", dir.Path().string()}, 2, "pellomar-cli: unknown column: Size"},
-      {{"--sort=", dir.Path().string()}, 2, "pellomar-cli: unknown column: "},
-      {{"--sort"}, 2, "pellomar-cli: --sort needs a column"},
-      {{"--jobs", "0", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: 0"},
-      {{"--jobs=two", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: two"},
-      {{"--jobs=-3", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: -3"},
-      {{"--jobs", "1025", dir.Path().string()}, 2, "pellomar-cli: --jobs needs a number from 1 to 1024: 1025"},
-      {{"--jobs"}, 2, "pellomar-cli: --jobs needs a number"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Args[0]);
-    const ProgramResult run = Cli(c.Args);
-    EXPECT_EQ(run.Status, c.Status);
-    EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
+  for (const std::filesystem::path& path : {dir.Path() / "missing", dir.Path() / "file"}) {
+    SCOPED_TRACE(path.string());
+    const ProgramResult run = Cli({path.string()});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "pellomar-cli: not a folder: " + path.string() + "\n");
     EXPECT_TRUE(run.Out.empty());
   }
   const ProgramResult version = Cli({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_NE(version.Out.find("0.0.0.4"), std::string::npos);
+  EXPECT_EQ(version.Out, "pellomar-cli 0.0.0.4\n");
   const ProgramResult help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
   for (const char* option : {"--json", "--sort COLUMN", "--descending", "--jobs N", "--default-folder", "PlayTime"})
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+}
+
+TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {
+  TempDir dir;
+  const std::string folder = dir.Path().string();
+  const std::string columns = "File, Name, Chapter, PlayTime, DateTime or World";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Problem;  // empty: the parser's own words
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option: --frobnicate"},
+      {{"-x", folder}, "unknown option: -x"},
+      {{folder, "--frob=1"}, "unknown option: --frob=1"},
+      {{folder, folder}, "more than one folder given: " + folder + ", " + folder},
+      {{"--sort", "Size", folder}, "unknown column: Size (" + columns + ")"},
+      {{"--sort=", folder}, "--sort needs a column: " + columns},
+      {{"--sort"}, "--sort needs a column: " + columns},
+      {{"--jobs", "0", folder}, "--jobs needs a number from 1 to 1024: 0"},
+      {{"--jobs=two", folder}, "--jobs needs a number from 1 to 1024: two"},
+      {{"--jobs=-3", folder}, "--jobs needs a number from 1 to 1024: -3"},
+      {{"--jobs", "1025", folder}, "--jobs needs a number from 1 to 1024: 1025"},
+      {{"--jobs=", folder}, "--jobs needs a number from 1 to 1024"},
+      {{"--jobs"}, "--jobs needs a number from 1 to 1024"},
+      {{"--default-folder", folder}, ""},
+      {{"--json", "--default-folder"}, ""},
+      {{"--json=perhaps", folder}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const auto& arg : c.Args) trace += arg + " ";
+    SCOPED_TRACE(trace);
+    const ProgramResult run = Cli(c.Args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Out.empty()) << run.Out;
+    const std::string tryHelp = "Try 'pellomar-cli --help' for more information.\n";
+    if (!c.Problem.empty()) {
+      EXPECT_EQ(run.Err, "pellomar-cli: " + c.Problem + "\n" + tryHelp);
+    } else {
+      ASSERT_GT(run.Err.size(), tryHelp.size()) << run.Err;
+      const std::string first = run.Err.substr(0, run.Err.size() - tryHelp.size());
+      EXPECT_EQ(run.Err.substr(first.size()), tryHelp);
+      EXPECT_EQ(first.rfind("pellomar-cli: ", 0), 0u) << run.Err;
+      EXPECT_EQ(first.find('\n'), first.size() - 1) << run.Err;
+    }
+  }
+  // After "--" a name that looks like an option is a folder.
+  std::filesystem::create_directory(dir.Path() / "-dash");
+  savewriter::WriteFile(dir.Path() / "-dash" / "a.save", savewriter::BuildSave(savewriter::SampleSave(0, 2, 2)));
+  const ProgramResult dashed = Cli({"--json", "--", "-dash"}, folder);
+  EXPECT_EQ(dashed.Status, 0) << dashed.Err;
+  EXPECT_EQ(FilesOf(dashed.Out), std::vector<std::string>{"a.save"});
+}
+
+TEST(Cli, OutputThatCannotBeWrittenFailsWithTheReasonInEveryMode) {
+  TempDir home, empty, many;
+  const std::filesystem::path saves = home.Path() / kProtonSaves;
+  std::filesystem::create_directories(saves);
+  for (int i = 0; i < 300; ++i)
+    savewriter::WriteFile(many.Path() / ("save-" + std::to_string(i) + ".save"),
+                          savewriter::BuildSave(savewriter::SampleSave(std::uint32_t(i), 2, 2)));
+  // Short outputs stay in the buffer until exit, long ones fail while
+  // written: both count.
+  const std::vector<std::string> modes[] = {
+      {many.Path().string()},
+      {empty.Path().string()},
+      {"--json", many.Path().string()},
+      {"--json", empty.Path().string()},
+      {"--help"},
+      {"--version"},
+      {"--default-folder"},
+  };
+  const struct {
+    const char* To;
+    const char* Reason;
+  } outputs[] = {{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}};
+  for (const auto& output : outputs) {
+    for (const auto& args : modes) {
+      SCOPED_TRACE(std::string(output.To) + " " + args[0]);
+      std::vector<std::string> env = kFixedLocale;
+      env.insert(env.end(), {"HOME=" + home.Path().string(), "WINEPREFIX=", "XDG_CONFIG_HOME="});
+      const ProgramResult run = RunProgram(PELLOMAR_CLI_PATH, args, env, {}, output.To);
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_EQ(run.Err, std::string("pellomar-cli: cannot write the listing: ") + output.Reason + "\n");
+    }
+  }
 }
 
 }  // namespace

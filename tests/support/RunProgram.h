@@ -24,14 +24,25 @@ inline std::string ReadAllFrom(int fd) {
   return text;
 }
 
-// env entries ("NAME=value") are added to the inherited environment.
+// env entries ("NAME=value") are added to the inherited environment. With
+// stdoutTo the program's standard output goes to that file instead of Out
+// ("/dev/full"), or is closed when it is empty.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {}, const std::string& cwd = {}) {
+                                const std::vector<std::string>& env = {}, const std::string& cwd = {},
+                                const char* stdoutTo = nullptr) {
   const int out = UnnamedTempFile("pellomar-out");
   const int err = UnnamedTempFile("pellomar-err");
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(out, 1);
+    if (!stdoutTo) {
+      dup2(out, 1);
+    } else if (*stdoutTo) {
+      const int to = open(stdoutTo, O_WRONLY);
+      if (to < 0) _exit(125);
+      dup2(to, 1);
+    } else {
+      close(1);
+    }
     dup2(err, 2);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);

@@ -1,0 +1,96 @@
+#include "cli/Arguments.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "cli/Listing.h"
+
+namespace cli {
+
+namespace {
+
+std::string ColumnChoices() {
+  std::string choices;
+  for (int c = 0; c < scColumnCount; ++c) {
+    if (c > 0) choices += c + 1 < scColumnCount ? ", " : " or ";
+    choices += kSaveColumnTitles[std::size_t(c)];
+  }
+  return choices;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [--jobs N] [FOLDER]\n"
+         "       pellomar-cli --default-folder\n"
+         "Lists the Vorda save games in FOLDER. Without FOLDER, lists the game's save\n"
+         "folder (Vorda/SaveGames, else VordaDemo/SaveGames, under the Saved Games or\n"
+         "documents folders; on Linux those of the Wine and Proton prefixes) when\n"
+         "there is one, else the current directory.\n"
+         "\n"
+         "  --json            print one JSON array, one object per save\n"
+         "  --sort COLUMN     order the saves by COLUMN: File, Name, Chapter, PlayTime,\n"
+         "                    DateTime or World (any letter case); default: File\n"
+         "  --descending      order the saves the other way round\n"
+         "  --jobs N          read the saves with N threads; default: one per processor,\n"
+         "                    1 reads them one after the other\n"
+         "  --default-folder  print the game's save folder and exit; exit status 1\n"
+         "                    when there is none\n"
+         "  --help            show this help and exit\n"
+         "  --version         show the version and exit\n";
+}
+
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, TArguments& parsed) {
+  parsed = {};
+  CLI::App app;
+  // The help is ours; what CLI11 cannot place is collected and named below
+  // rather than reported in its own words.
+  app.set_help_flag();
+  app.allow_extras();
+  std::string sort;
+  std::string jobs;
+  std::vector<std::string> folders;
+  CLI::Option* json = app.add_flag("--json", parsed.Json);
+  CLI::Option* sortOption = app.add_option("--sort", sort)->expected(0, 1)->take_last();
+  CLI::Option* descending = app.add_flag("--descending", parsed.Descending);
+  CLI::Option* jobsOption = app.add_option("--jobs", jobs)->expected(0, 1)->take_last();
+  app.add_flag("-h,--help", parsed.Help);
+  app.add_flag("--version", parsed.Version);
+  CLI::Option* folder = app.add_option("FOLDER", folders);
+  app.add_flag("--default-folder", parsed.DefaultFolder)->excludes(json, sortOption, descending, jobsOption, folder);
+
+  // CLI11 takes the arguments last first. It reads an empty value after "="
+  // as no value and takes the next argument instead, so "--sort=" is handed
+  // over as "--sort" with an empty value, and "--jobs=" likewise.
+  std::vector<std::string> reversed;
+  reversed.reserve(args.size() + 1);
+  const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+  for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
+    if ((*arg == "--sort=" || *arg == "--jobs=") && arg.base() <= optionsEnd) {
+      reversed.emplace_back();
+      reversed.emplace_back(arg->substr(0, arg->size() - 1));
+    } else {
+      reversed.push_back(*arg);
+    }
+  }
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    return std::string(error.what());
+  }
+  for (const std::string& extra : app.remaining())
+    if (extra.size() > 1 && extra[0] == '-' && extra != "--") return "unknown option: " + extra;
+  if (folders.size() > 1) return "more than one folder given: " + folders[0] + ", " + folders[1];
+  if (!folders.empty()) parsed.Folder = folders[0];
+  if (sortOption->count() > 0) {
+    if (sort.empty()) return "--sort needs a column: " + ColumnChoices();
+    const int column = ColumnOfTitle(sort);
+    if (column < 0) return "unknown column: " + sort + " (" + ColumnChoices() + ")";
+    parsed.SortColumn = TSaveColumn(column);
+  }
+  if (jobsOption->count() > 0 && !ParseJobs(jobs, parsed.Jobs))
+    return "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + (jobs.empty() ? "" : ": " + jobs);
+  return std::nullopt;
+}
+
+}  // namespace cli
