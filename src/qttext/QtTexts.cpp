@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <array>
@@ -70,11 +72,26 @@ static_assert(std::string_view(kTextContext) == "text", "lupdate takes the conte
 
 class TTranslatedTextSource final : public text::TTextSource {
  public:
+  explicit TTranslatedTextSource(const QTranslator* translator) : translator_(translator) {}
+
   std::u16string Text(text::TTextId id) const override {
     if (id < 0 || id >= text::kTextCount) return {};
     const TMessage& message = kMessages[std::size_t(id)];
     return QCoreApplication::translate(kTextContext, message.Source, message.Comment).toStdU16String();
   }
+
+  std::string Origin(text::TTextId id) const override {
+    if (id < 0 || id >= text::kTextCount || !translator_) return {};
+    const TMessage& message = kMessages[std::size_t(id)];
+    // A text the file leaves out is the built-in one.
+    if (translator_->translate(kTextContext, message.Source, message.Comment).isEmpty()) return {};
+    const QString path = translator_->filePath();
+    if (path.startsWith(u':')) return QFileInfo(path).fileName().toStdString() + " (built in)";
+    return QDir::toNativeSeparators(path).toStdString();
+  }
+
+ private:
+  QPointer<const QTranslator> translator_;
 };
 
 constexpr auto kFilePrefix = QLatin1StringView("pellomar_");
@@ -107,7 +124,9 @@ QStringList TranslationCandidates(const QStringList& uiLanguages, const QStringL
   return files;
 }
 
-std::unique_ptr<text::TTextSource> MakeTranslatedTextSource() { return std::make_unique<TTranslatedTextSource>(); }
+std::unique_ptr<text::TTextSource> MakeTranslatedTextSource(const QTranslator* translator) {
+  return std::make_unique<TTranslatedTextSource>(translator);
+}
 
 void InstallTranslations(QCoreApplication& app) {
   // Translators try their own file by putting it in the per-user data folder;
@@ -140,7 +159,7 @@ void InstallTranslations(QCoreApplication& app) {
     delete translator;
   }
 
-  text::SetTextSource(MakeTranslatedTextSource());
+  text::SetTextSource(MakeTranslatedTextSource(loaded ? translator : nullptr));
   text::InitializeTexts();
 }
 

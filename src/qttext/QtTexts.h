@@ -8,6 +8,7 @@
 #include "text/Texts.h"
 
 class QCoreApplication;
+class QTranslator;
 
 namespace qttext {
 
@@ -29,7 +30,9 @@ void InstallTranslations(QCoreApplication& app);
 QStringList TranslationCandidates(const QStringList& uiLanguages, const QStringList& folders);
 
 // A text source that looks each text up with QCoreApplication::translate in
-// kTextContext, so that it follows whatever translators are installed.
-std::unique_ptr<text::TTextSource> MakeTranslatedTextSource();
+// kTextContext, so that it follows whatever translators are installed. Its
+// origin of a text is translator's file where translator has the text
+// (InstallTranslations passes the one it installed).
+std::unique_ptr<text::TTextSource> MakeTranslatedTextSource(const QTranslator* translator = nullptr);
 
 }  // namespace qttext

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kMaxFieldSize = 1024;
 
 [[noreturn]] void Fail(const std::string& why, std::size_t at) {
-  throw TTemplateError("template: " + why + " at position " + std::to_string(at));
+  throw TTemplateError(why + " at position " + std::to_string(at));
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

@@ -68,6 +68,29 @@ std::unique_ptr<TTextSource> SetTextSource(std::unique_ptr<TTextSource> source) 
 
 std::u16string LoadText(TTextId id) { return CurrentSource()->Text(id); }
 
+std::string TextOrigin(TTextId id) { return CurrentSource()->Origin(id); }
+
+namespace {
+
+std::string TextTemplateMessage(TTextId id, const std::string& origin, const TTemplateError& cause) {
+  const std::string text = origin.empty() ? std::string("the built-in text ") + TextName(id)
+                                          : std::string("the text ") + TextName(id) + " of the translation " + origin;
+  return text + " does not fit: " + cause.what();
+}
+
+}  // namespace
+
+TTextTemplateError::TTextTemplateError(TTextId id, const std::string& origin, const TTemplateError& cause)
+    : TTemplateError(TextTemplateMessage(id, origin, cause)), Id(id), Origin(origin) {}
+
+std::u16string FillText(TTextId id, std::initializer_list<TTemplateArg> args) {
+  try {
+    return FillTemplate(LoadText(id), args);
+  } catch (const TTemplateError& error) {
+    throw TTextTemplateError(id, TextOrigin(id), error);
+  }
+}
+
 void InitializeTexts() {
   // Fetch all twelve before assigning any, so that a source that fails
   // halfway leaves the words as they were rather than a mix of languages.

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
+
+#include "text/Template.h"
 
 namespace text {
 
@@ -39,6 +42,12 @@ class TTextSource {
  public:
   virtual ~TTextSource() = default;
   virtual std::u16string Text(TTextId id) const = 0;
+  // Where the value of id comes from, for messages about it: the path of
+  // the translation file that supplies it; empty for the built-in text.
+  virtual std::string Origin(TTextId id) const {
+    (void)id;
+    return {};
+  }
 };
 
 // The untranslated texts.
@@ -60,6 +69,25 @@ std::unique_ptr<TTextSource> SetTextSource(std::unique_ptr<TTextSource> source);
 
 // The current value of id, fetched anew on every call.
 std::u16string LoadText(TTextId id);
+
+// The current source's origin of id (TTextSource::Origin).
+std::string TextOrigin(TTextId id);
+
+// A text of the table whose template does not fit its arguments. The
+// message names the text and the translation file it came from, so that a
+// translator can find it: "the text SPlayTime of the translation
+// /path/pellomar_de.qm does not fit: number where text is wanted at position
+// 0".
+class TTextTemplateError : public TTemplateError {
+ public:
+  TTextTemplateError(TTextId id, const std::string& origin, const TTemplateError& cause);
+  TTextId Id;
+  std::string Origin;  // as TTextSource::Origin gives it
+};
+
+// The current value of id filled with args (FillTemplate). Throws
+// TTextTemplateError when it does not fit them.
+std::u16string FillText(TTextId id, std::initializer_list<TTemplateArg> args);
 
 // The single texts, fetched at each use.
 inline std::u16string SPluralForm() { return LoadText(tiPluralForm); }

@@ -41,9 +41,9 @@ std::u16string FormatPlayTime(std::uint64_t seconds) {
   const std::uint64_t minutes = (rest - hours * kSecondsPerHour) / kSecondsPerMinute;
   // days is below 2^48, so it fits the signed argument; the plural rule gets
   // its low 32 bits.
-  return FillTemplate(SPlayTime(), {std::int64_t(days), GetPluralText(DayTexts, std::uint32_t(days)),
-                                    std::int64_t(hours), GetPluralText(HourTexts, std::uint32_t(hours)),
-                                    std::int64_t(minutes), GetPluralText(MinuteTexts, std::uint32_t(minutes))});
+  return FillText(tiPlayTime, {std::int64_t(days), GetPluralText(DayTexts, std::uint32_t(days)), std::int64_t(hours),
+                               GetPluralText(HourTexts, std::uint32_t(hours)), std::int64_t(minutes),
+                               GetPluralText(MinuteTexts, std::uint32_t(minutes))});
 }
 
 std::u16string LongTimeText(const platform::TSystemTime& fields, const platform::TLongTimeSettings& settings) {
@@ -76,15 +76,15 @@ std::u16string FormatFileTime(platform::TFileTime stamp) {
   if (fields.Year >= kFirstYear && fields.Year <= kLastYear) {
     if (const std::optional<std::u16string> date = platform::FormatShortDate(fields)) {
       try {
-        return FillTemplate(SDateTime(), {*date, LongTimeText(fields, platform::UserLongTimeSettings())});
+        return FillText(tiDateTime, {*date, LongTimeText(fields, platform::UserLongTimeSettings())});
       } catch (const TTemplateError&) {
         // A translated SDateTime that does not fit: the numeric form below.
       }
     }
   }
-  return FillTemplate(SDateTimeFallback(),
-                      {std::int64_t{fields.Year}, std::int64_t{fields.Month}, std::int64_t{fields.Day},
-                       std::int64_t{fields.Hour}, std::int64_t{fields.Minute}, std::int64_t{fields.Second}});
+  return FillText(tiDateTimeFallback,
+                  {std::int64_t{fields.Year}, std::int64_t{fields.Month}, std::int64_t{fields.Day},
+                   std::int64_t{fields.Hour}, std::int64_t{fields.Minute}, std::int64_t{fields.Second}});
 }
 
 }  // namespace text

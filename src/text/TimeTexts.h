@@ -10,7 +10,7 @@
 namespace text {
 
 // "1 day, 2 hours, 3 minutes" with the current language's words and
-// template. Remaining seconds are dropped. Throws TTemplateError when a
+// template. Remaining seconds are dropped. Throws TTextTemplateError when a
 // translated SPlayTime does not fit its arguments.
 std::u16string FormatPlayTime(std::uint64_t seconds);
 
@@ -18,7 +18,7 @@ std::u16string FormatPlayTime(std::uint64_t seconds);
 // SNone for no stamp, SInvalid for one that has no local time, and the
 // numeric SDateTimeFallback for a date the formats cannot write (after the
 // year 9999) or when a translated SDateTime does not fit. Throws
-// TTemplateError only when SDateTimeFallback does not fit either.
+// TTextTemplateError only when SDateTimeFallback does not fit either.
 std::u16string FormatFileTime(platform::TFileTime stamp);
 
 // The time of day of fields in the long time format that settings describe:

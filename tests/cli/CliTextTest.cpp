@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,10 +45,12 @@ class CliTexts : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the lister in a clean environment plus the given assignments.
-  std::string Run(const std::string& environment, const std::string& options) {
-    const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + dir_.string() + "' XDG_DATA_HOME='" +
-                                (dir_ / "data").string() + "' " + environment + " '" PELLOMAR_CLI_PATH "' " + options +
-                                " '" + (dir_ / "saves").string() + "'";
+  // Its standard error goes to the file errors when one is named.
+  std::string Run(const std::string& environment, const std::string& options, const fs::path& errors = {}) {
+    std::string command = "env -i PATH=/usr/bin:/bin HOME='" + dir_.string() + "' XDG_DATA_HOME='" +
+                          (dir_ / "data").string() + "' " + environment + " '" PELLOMAR_CLI_PATH "' " + options + " '" +
+                          (dir_ / "saves").string() + "'";
+    if (!errors.empty()) command += " 2>'" + errors.string() + "'";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string output;
@@ -99,28 +103,50 @@ TEST_F(CliTexts, TableShowsTheSameTexts) {
   EXPECT_NE(table.find("Welt\xc3\xa4"), std::string::npos) << table;
 }
 
-TEST_F(CliTexts, TemplateThatDoesNotFitIsReportedNotCrashed) {
-  // A translator's German file whose play-time template asks for a seventh
-  // argument, compiled from a .ts written here.
+TEST_F(CliTexts, TemplateThatDoesNotFitIsReportedWithTheTextAndItsFile) {
+  // A translator's German file whose template does not fit, compiled from a
+  // .ts written here: the play time, which every save needs, and the numeric
+  // date, which b.save needs for its year 30828.
+  const struct {
+    const char* Name;
+    const char* Source;
+    const char* Translation;
+    const char* Reason;
+  } cases[] = {
+      {"SPlayTime", "%0:d %1:s, %2:d %3:s, %4:d %5:s", "%6:d", "placeholder past the last argument at position 0"},
+      {"SDateTimeFallback", "%0:.4d-%1:.2d-%2:.2d %3:.2d:%4:.2d:%5:.2d", "%0:s",
+       "number where text is wanted at position 0"},
+  };
   const fs::path folder = dir_ / "data" / "pellomar" / "translations";
   fs::create_directories(folder);
-  const fs::path ts = dir_ / "pellomar_de.ts";
-  {
-    std::FILE* file = std::fopen(ts.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\" language=\"de\">\n"
-        "<context><name>text</name><message><source>%0:d %1:s, %2:d %3:s, %4:d %5:s</source>"
-        "<comment>SPlayTime</comment><translation>%6:d</translation></message></context></TS>\n",
-        file);
-    std::fclose(file);
+  const fs::path qm = folder / "pellomar_de.qm";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path ts = dir_ / "pellomar_de.ts";
+    {
+      std::FILE* file = std::fopen(ts.c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      std::fprintf(file,
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\" language=\"de\">\n"
+                   "<context><name>text</name><message><source>%s</source>"
+                   "<comment>%s</comment><translation>%s</translation></message></context></TS>\n",
+                   c.Source, c.Name, c.Translation);
+      std::fclose(file);
+    }
+    const std::string compile = "'" PELLOMAR_LRELEASE_PATH "' -silent '" + ts.string() + "' -qm '" + qm.string() + "'";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    for (const char* options : {"--json", ""}) {
+      SCOPED_TRACE(options);
+      const fs::path errors = dir_ / "errors";
+      Run("LC_ALL=C TZ=UTC LANGUAGE=de", options, errors);
+      ASSERT_TRUE(WIFEXITED(status_));
+      EXPECT_EQ(WEXITSTATUS(status_), 2);
+      std::ifstream in(errors);
+      const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(message, std::string("pellomar-cli: the text ") + c.Name + " of the translation " + qm.string() +
+                             " does not fit: " + c.Reason + "\n");
+    }
   }
-  const std::string compile =
-      "'" PELLOMAR_LRELEASE_PATH "' -silent '" + ts.string() + "' -qm '" + (folder / "pellomar_de.qm").string() + "'";
-  ASSERT_EQ(std::system(compile.c_str()), 0);
-  Run("LC_ALL=C TZ=UTC LANGUAGE=de", "--json");
-  ASSERT_TRUE(WIFEXITED(status_));
-  EXPECT_EQ(WEXITSTATUS(status_), 2);
 }
 
 }  // namespace

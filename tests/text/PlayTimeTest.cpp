@@ -7,6 +7,7 @@
 #include "platform/utf8.h"
 #include "text/PluralForms.h"
 #include "text/Template.h"
+#include "text/Texts.h"
 #include "text/TimeTexts.h"
 
 namespace {
@@ -52,11 +53,41 @@ TEST(PlayTime, TranslatedTemplateMayReorder) {
   EXPECT_EQ(FormatPlayTime(86400 + 7200 + 180), u"3minutes/2hours/1day");
 }
 
-TEST(PlayTime, TemplateThatDoesNotFitReachesTheCaller) {
-  for (const std::u16string pattern : {u"%6:d", u"%0:s", u"%1:d", u"%0:d %1:s %"}) {
-    texttest::TScopedSource broken({{tiPlayTime, pattern}});
-    EXPECT_THROW(FormatPlayTime(90061), TTemplateError) << platform::ToUtf8(pattern);
+TEST(PlayTime, TemplateThatDoesNotFitReachesTheCallerNamingTheTextAndItsFile) {
+  const struct {
+    std::u16string Pattern;
+    std::string Reason;
+  } cases[] = {
+      {u"%6:d", "placeholder past the last argument at position 0"},
+      {u"%0:s", "number where text is wanted at position 0"},
+      {u"%0:d %1:d", "text where a number is wanted at position 5"},
+      {u"%0:d %1:s %", "placeholder without type at position 10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.Pattern));
+    texttest::TScopedSource broken({{tiPlayTime, c.Pattern}}, "/home/ann/pellomar_xx.qm");
+    try {
+      FormatPlayTime(90061);
+      ADD_FAILURE() << "no error";
+    } catch (const TTextTemplateError& error) {
+      EXPECT_EQ(error.Id, tiPlayTime);
+      EXPECT_EQ(std::string(error.what()),
+                "the text SPlayTime of the translation /home/ann/pellomar_xx.qm does not fit: " + c.Reason);
+    }
   }
+  // A built-in text never fails; were it to, the message says so.
+  texttest::TScopedSource unnamed({{tiPlayTime, u"%6:d"}});
+  EXPECT_THROW(
+      {
+        try {
+          FormatPlayTime(0);
+        } catch (const TTemplateError& error) {
+          EXPECT_EQ(std::string(error.what()),
+                    "the built-in text SPlayTime does not fit: placeholder past the last argument at position 0");
+          throw;
+        }
+      },
+      TTextTemplateError);
 }
 
 }  // namespace
