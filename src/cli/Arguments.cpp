@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <vector>
 
 #include "cli/Listing.h"
+#include "platform/utf8.h"
 
 namespace cli {
 
@@ -40,8 +42,13 @@ std::string UsageText() {
          "  --version         show the version and exit\n";
 }
 
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, TArguments& parsed) {
+std::optional<std::string> ParseArguments(std::span<const platform::TNativeString> nativeArgs, TArguments& parsed) {
   parsed = {};
+  // CLI11 reads UTF-8. The options are ASCII; the folder is taken back in
+  // its native form below, so a name that is not valid Unicode survives.
+  std::vector<std::string> args;
+  args.reserve(nativeArgs.size());
+  for (const platform::TNativeString& arg : nativeArgs) args.push_back(platform::ToUtf8(platform::DisplayName(arg)));
   CLI::App app;
   // The help is ours; what CLI11 cannot place is collected and named below
   // rather than reported in its own words.
@@ -81,7 +88,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
   for (const std::string& extra : app.remaining())
     if (extra.size() > 1 && extra[0] == '-' && extra != "--") return "unknown option: " + extra;
   if (folders.size() > 1) return "more than one folder given: " + folders[0] + ", " + folders[1];
-  if (!folders.empty()) parsed.Folder = folders[0];
+  if (!folders.empty()) {
+    // The first argument that reads as the folder: the folder itself, or an
+    // option's value of the same text (and then of the same bytes too, unless
+    // either is not valid Unicode).
+    const auto given = std::find(args.begin(), args.end(), folders[0]);
+    parsed.Folder = nativeArgs[std::size_t(given - args.begin())];
+  }
   if (sortOption->count() > 0) {
     if (sort.empty()) return "--sort needs a column: " + ColumnChoices();
     const int column = ColumnOfTitle(sort);

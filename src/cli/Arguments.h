@@ -2,9 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "platform/native.h"
 #include "savedata/SaveColumns.h"
 
 namespace cli {
@@ -16,15 +17,16 @@ struct TArguments {
   bool DefaultFolder = false;  // print the game's save folder instead of a listing
   TSaveColumn SortColumn = scFile;
   bool Descending = false;
-  unsigned Jobs = 0;                  // worker threads for the load; 0: one per processor
-  std::optional<std::string> Folder;  // as given: native bytes, UTF-8 on Windows
+  unsigned Jobs = 0;                              // worker threads for the load; 0: one per processor
+  std::optional<platform::TNativeString> Folder;  // exactly as given
 };
 
 // The help text --help prints.
 std::string UsageText();
 
-// Reads the arguments after the program's name into parsed. Gives the
-// problem, one line naming it, when they are not a usable command line.
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, TArguments& parsed);
+// Reads the arguments after the program's name, in native form, into
+// parsed. Gives the problem, one line naming it, when they are not a usable
+// command line.
+std::optional<std::string> ParseArguments(std::span<const platform::TNativeString> args, TArguments& parsed);
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cli/Listing.h"
 #include "cli/Output.h"
 #include "platform/files.h"
+#include "platform/native.h"
 #include "qttext/QtTexts.h"
 #include "savedata/DefaultSavePath.h"
 #include "savedata/SaveOrder.h"
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
   qttext::InstallTranslations(app);
 
   cli::TArguments args;
-  if (const auto problem = cli::ParseArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), args))
+  // The arguments as the system gave them, the program's name first.
+  const std::vector<platform::TNativeString> given = platform::CommandLineArguments(argc, argv);
+  if (const auto problem = cli::ParseArguments(std::span(given).subspan(std::min<std::size_t>(given.size(), 1)), args))
     return UsageError(*problem);
   if (args.Help) return Emit(cli::UsageText());
   if (args.Version) return Emit(std::string("pellomar-cli ") + kVersion + "\n");

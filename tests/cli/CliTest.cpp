@@ -451,6 +451,19 @@ TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {
   const ProgramResult dashed = Cli({"--json", "--", "-dash"}, folder);
   EXPECT_EQ(dashed.Status, 0) << dashed.Err;
   EXPECT_EQ(FilesOf(dashed.Out), std::vector<std::string>{"a.save"});
+  // A folder whose name is not valid UTF-8 is read under its own bytes, and
+  // so is one whose name reads the same as an option's value.
+  for (const std::string name : {"bad\xff\xfe", "File"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_directory(dir.Path() / name);
+    savewriter::WriteFile(dir.Path() / name / "b.save", savewriter::BuildSave(savewriter::SampleSave(0, 2, 2)));
+    const ProgramResult run = Cli({"--sort", "File", "--json", (dir.Path() / name).string()});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(FilesOf(run.Out), std::vector<std::string>{"b.save"});
+    const ProgramResult relative = Cli({"--sort", "File", "--json", name}, folder);
+    EXPECT_EQ(relative.Status, 0) << relative.Err;
+    EXPECT_EQ(FilesOf(relative.Out), std::vector<std::string>{"b.save"});
+  }
 }
 
 TEST(Cli, OutputThatCannotBeWrittenFailsWithTheReasonInEveryMode) {
