@@ -1,0 +1,199 @@
+// pellomar-thumbnailer as file managers run it: a PNG of the right size for
+// a save with a screenshot, and nothing at all for anything else, however
+// hostile.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../hostile/Child.h"
+#include "../hostile/HostileFolder.h"
+#include "../support/TempDir.h"
+#include "SaveWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Hang detector, not a speed target: the slowest input, a screenshot block
+// at the reader's limit, inflates 256 MiB in about a second.
+constexpr double kHangLimit = 20;
+
+struct Png {
+  bool Valid = false;
+  int Width = 0;
+  int Height = 0;
+  png_uint_32 Format = 0;
+  std::vector<std::uint8_t> Rgb;
+};
+
+Png ReadPng(const fs::path& path) {
+  Png result;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
+  result.Format = image.format;
+  result.Width = int(image.width);
+  result.Height = int(image.height);
+  image.format = PNG_FORMAT_RGB;
+  result.Rgb.resize(PNG_IMAGE_SIZE(image));
+  result.Valid = png_image_finish_read(&image, nullptr, result.Rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return result;
+}
+
+hostile::ChildResult Thumbnail(const std::vector<std::string>& arguments, bool asNobody = false) {
+  std::vector<std::string> argv{PELLOMAR_THUMBNAILER_PATH};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return hostile::RunWithHangLimit(argv, kHangLimit, asNobody);
+}
+
+savewriter::SaveContent SaveWithShot(std::int32_t width, std::int32_t height) {
+  savewriter::SaveContent save = savewriter::SampleSave(1, width, height < 0 ? -height : height);
+  save.Shot->Height = height;
+  return save;
+}
+
+TEST(Thumbnailer, WritesAPngWhoseLongerSideIsTheSizeAskedFor) {
+  struct Case {
+    std::int32_t Width, Height;
+    const char* Size;
+    int ExpectedWidth, ExpectedHeight;
+  };
+  const Case cases[] = {{384, 216, "128", 128, 72},
+                        {216, 384, "256", 144, 256},
+                        {64, 36, "256", 64, 36},
+                        {1920, 1080, "1024", 1024, 576}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    const fs::path save = dir.Path() / "a.save";
+    const fs::path png = dir.Path() / "a.png";
+    savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(c.Width, c.Height)));
+    const auto run = Thumbnail({"-s", c.Size, save.string(), png.string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const Png read = ReadPng(png);
+    ASSERT_TRUE(read.Valid) << c.Width << "x" << c.Height;
+    EXPECT_EQ(read.Format, png_uint_32(PNG_FORMAT_RGB)) << "no alpha channel";
+    EXPECT_EQ(read.Width, c.ExpectedWidth);
+    EXPECT_EQ(read.Height, c.ExpectedHeight);
+    fs::remove(png);
+  }
+}
+
+TEST(Thumbnailer, TurnsABottomUpScreenshotTheRightWayUp) {
+  // Stored height -2: the rows run bottom row first, so the first stored
+  // row (red) is the picture's bottom.
+  savewriter::SaveContent save = SaveWithShot(1, -2);
+  save.Shot->Pixels = {0, 0, 255, 0, 255, 0, 0, 0};
+  TempDir dir;
+  savewriter::WriteFile(dir.Path() / "b.save", savewriter::BuildSave(save));
+  const auto run = Thumbnail({"-s", "64", (dir.Path() / "b.save").string(), (dir.Path() / "b.png").string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadPng(dir.Path() / "b.png").Rgb, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 0}));
+}
+
+TEST(Thumbnailer, RefusesAWrongCommandLineWithStatus2) {
+  TempDir dir;
+  const std::string save = (dir.Path() / "c.save").string();
+  savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(8, 8)));
+  const std::string png = (dir.Path() / "c.png").string();
+  const std::vector<std::vector<std::string>> lines = {{save, png},
+                                                       {"-s", "0", save, png},
+                                                       {"-s", "-5", save, png},
+                                                       {"-s", "12px", save, png},
+                                                       {"-s", "100000", save, png},
+                                                       {"-s", "64", save},
+                                                       {"-s", "64", save, png, "extra"},
+                                                       {"-s"},
+                                                       {"--frobnicate", "-s", "64", save, png}};
+  for (const auto& line : lines) {
+    const auto run = Thumbnail(line);
+    EXPECT_EQ(run.Status, 2) << line.size() << " arguments";
+    EXPECT_FALSE(fs::exists(png));
+  }
+}
+
+// Whether the thumbnailer must make a thumbnail for this record: only for a
+// save whose screenshot was read whole, whatever follows it.
+bool HasWholeScreenshot(const hostile::Record& record) { return record.Screenshot.has_value(); }
+
+class HostileInput : public ::testing::TestWithParam<hostile::Entry> {};
+
+TEST_P(HostileInput, GivesAThumbnailOnlyForAWholeScreenshot) {
+  const hostile::Entry& entry = GetParam();
+  const bool asNobody = entry.NeedsPermissions && geteuid() == 0;
+  TempDir dir;
+  const fs::path inputs = dir.Path() / "in";
+  const fs::path outputs = dir.Path() / "out";
+  fs::create_directory(inputs);
+  fs::create_directory(outputs);
+  // User nobody must be able to reach the input and write the output.
+  if (asNobody) {
+    for (const auto& folder : {dir.Path(), inputs, outputs}) fs::permissions(folder, fs::perms::all);
+  }
+  entry.Make(inputs);
+
+  bool expectThumbnail = HasWholeScreenshot(entry.Expected.front());
+  for (const auto& record : entry.Expected)
+    ASSERT_EQ(HasWholeScreenshot(record), expectThumbnail) << "entries of one case must agree; give each its own case";
+  int index = 0;
+  for (const auto& input : fs::directory_iterator(inputs)) {
+    const fs::path png = outputs / (std::to_string(index++) + ".png");
+    const auto run = Thumbnail({"-s", "256", input.path().string(), png.string()}, asNobody);
+    if (asNobody && run.Status == hostile::kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody";
+    ASSERT_FALSE(run.Hung) << input.path() << " still running after " << kHangLimit << " s";
+    ASSERT_TRUE(run.Exited) << input.path() << " ended by a signal";
+    std::printf("%-52s %6.3f s, peak memory %5ld MiB\n", entry.Label.c_str(), run.Seconds, run.PeakKiB / 1024);
+    if (expectThumbnail) {
+      EXPECT_EQ(run.Status, 0) << input.path() << ": " << run.Err;
+      EXPECT_TRUE(ReadPng(png).Valid) << input.path();
+    } else {
+      EXPECT_EQ(run.Status, 1) << input.path() << ": " << run.Err;
+      EXPECT_FALSE(fs::exists(png)) << input.path() << " left a file behind";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, HostileInput, ::testing::ValuesIn(hostile::HostileEntries()),
+                         [](const auto& test) { return test.param.Label; });
+
+TEST(Thumbnailer, WritesAThumbnailExactlyWhenTheCutLeavesTheScreenshotWhole) {
+  // The body cut at 60 places, each a complete zlib stream. The body ends
+  // with the progress block (4 + 12 bytes); a cut there leaves the
+  // screenshot whole, any earlier cut does not.
+  const savewriter::Bytes body = savewriter::BuildBody(SaveWithShot(40, 30));
+  const std::size_t screenshotEnd = body.size() - 16;
+  TempDir dir;
+  constexpr int kCuts = 60;
+  int thumbnails = 0;
+  for (int i = 0; i <= kCuts; ++i) {
+    const std::size_t kept = body.size() * std::size_t(i) / kCuts;
+    const savewriter::Bytes cut(body.begin(), body.begin() + std::ptrdiff_t(kept));
+    const fs::path save = dir.Path() / (std::to_string(i) + ".save");
+    const fs::path png = dir.Path() / (std::to_string(i) + ".png");
+    savewriter::WriteFile(save, savewriter::BuildFile(savewriter::Compress(cut)));
+    const auto run = Thumbnail({"-s", "16", save.string(), png.string()});
+    const bool whole = kept >= screenshotEnd;
+    EXPECT_EQ(run.Status, whole ? 0 : 1) << kept << " of " << body.size() << " bytes";
+    EXPECT_EQ(fs::exists(png), whole) << kept << " of " << body.size() << " bytes";
+    thumbnails += whole;
+  }
+  EXPECT_GE(thumbnails, 1);
+  EXPECT_LT(thumbnails, kCuts);
+}
+
+TEST(Thumbnailer, LeavesNoFileWhenTheOutputCannotBeWritten) {
+  TempDir dir;
+  const std::string save = (dir.Path() / "d.save").string();
+  savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(8, 8)));
+  const auto run = Thumbnail({"-s", "64", save, (dir.Path() / "no-such-folder" / "d.png").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_FALSE(fs::exists(dir.Path() / "no-such-folder"));
+}
+
+}  // namespace
