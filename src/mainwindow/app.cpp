@@ -2,12 +2,44 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <cstdio>
+#include <cstring>
 
 #include "mainwindow/MainForm.h"
 #include "platform/native.h"
 #include "qttext/QtTexts.h"
 
+namespace {
+
+void PrintUsage() {
+  std::fputs(
+      "Usage: pellomar [FOLDER]\n"
+      "Shows the Vorda save games in FOLDER with the screenshot of the selected\n"
+      "one. Without a FOLDER, shows the game's save folder (Vorda/SaveGames, else\n"
+      "VordaDemo/SaveGames, under the Saved Games or documents folders; on Linux\n"
+      "those of the Wine and Proton prefixes) when there is one, else the current\n"
+      "directory.\n"
+      "\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Qt's own options, such as -platform NAME, work as in every Qt program.\n",
+      stdout);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered on the terminal before anything of the window exists, so that
+  // they work without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    PrintUsage();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("pellomar %s\n", PELLOMAR_VERSION);
+    return 0;
+  }
   QApplication app(argc, argv);
   qttext::InstallTranslations(app);
   QApplication::setApplicationVersion(QStringLiteral(PELLOMAR_VERSION));
