@@ -2,13 +2,44 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
-#include <string_view>
 
 namespace cli {
 
-// Writes text to standard output and flushes it. Gives the system's reason
-// when any of it could not be written (a full disk, a closed descriptor).
-std::optional<std::string> WriteToStandardOutput(std::string_view text);
+// Standard output as a stream that remembers why a write failed, so that
+// the listing can be written piece by piece and still end with the reason.
+class TListingOutput {
+ public:
+  TListingOutput();
+  TListingOutput(const TListingOutput&) = delete;
+  TListingOutput& operator=(const TListingOutput&) = delete;
+
+  std::ostream& Stream() { return stream_; }
+
+  // Flushes everything written. Gives the system's reason when any of it
+  // could not be written (a full disk, a closed descriptor).
+  std::optional<std::string> Finish();
+
+ private:
+  // Hands every piece to the C library's standard output at once and notes
+  // the first failure; the C library does the buffering.
+  class TBuffer final : public std::streambuf {
+   public:
+    std::optional<std::string> Failure;
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize count) override;
+    int sync() override;
+
+   private:
+    void Note(int error);
+  };
+
+  TBuffer buffer_;
+  std::ostream stream_;
+};
 
 }  // namespace cli

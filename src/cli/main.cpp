@@ -35,14 +35,21 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
-// Prints text on standard output; a listing that cannot be written fails the
-// run, whatever was asked for.
-int Emit(std::string_view text) {
-  if (const std::optional<std::string> reason = cli::WriteToStandardOutput(text)) {
+// The exit status once output is written: a listing that cannot be written
+// fails the run, whatever was asked for.
+int Finish(cli::TListingOutput& output) {
+  if (const std::optional<std::string> reason = output.Finish()) {
     std::fprintf(stderr, "pellomar-cli: cannot write the listing: %s\n", reason->c_str());
     return 1;
   }
   return 0;
+}
+
+// Prints text on standard output, as Finish judges it.
+int Emit(std::string_view text) {
+  cli::TListingOutput output;
+  output.Stream() << text;
+  return Finish(output);
 }
 
 }  // namespace
@@ -91,12 +98,15 @@ int main(int argc, char** argv) {
   std::vector<const TVordaSave*> orderedRecords;
   orderedRecords.reserve(ordered.size());
   for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
-  std::string listing;
+  cli::TListingOutput output;
   try {
-    listing = args.Json ? cli::RecordsToJson(ordered).dump(2) + '\n' : cli::RecordsToTable(orderedRecords);
+    if (args.Json)
+      output.Stream() << cli::RecordsToJson(ordered).dump(2) << '\n';
+    else
+      output.Stream() << cli::RecordsToTable(orderedRecords);
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());
   }
-  return Emit(listing);
+  return Finish(output);
 }

@@ -486,8 +486,14 @@ TEST(Cli, OutputThatCannotBeWrittenFailsWithTheReasonInEveryMode) {
   };
   const struct {
     const char* To;
-    const char* Reason;
-  } outputs[] = {{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}};
+    const char* Reason;  // empty: whichever the system gives
+  } outputs[] = {
+      {"/dev/full", "No space left on device"},
+      // Closed: the number may have been handed to a file or an event
+      // descriptor the program opened for itself, which refuses the write
+      // in its own words.
+      {"", ""},
+  };
   for (const auto& output : outputs) {
     for (const auto& args : modes) {
       SCOPED_TRACE(std::string(output.To) + " " + args[0]);
@@ -495,7 +501,14 @@ TEST(Cli, OutputThatCannotBeWrittenFailsWithTheReasonInEveryMode) {
       env.insert(env.end(), {"HOME=" + home.Path().string(), "WINEPREFIX=", "XDG_CONFIG_HOME="});
       const ProgramResult run = RunProgram(PELLOMAR_CLI_PATH, args, env, {}, output.To);
       EXPECT_EQ(run.Status, 1);
-      EXPECT_EQ(run.Err, std::string("pellomar-cli: cannot write the listing: ") + output.Reason + "\n");
+      const std::string prefix = "pellomar-cli: cannot write the listing: ";
+      if (*output.Reason) {
+        EXPECT_EQ(run.Err, prefix + output.Reason + "\n");
+      } else {
+        EXPECT_EQ(run.Err.rfind(prefix, 0), 0u) << run.Err;
+        EXPECT_GT(run.Err.size(), prefix.size() + 1) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+      }
     }
   }
 }
