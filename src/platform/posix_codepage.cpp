@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/posix_timelocale.h"
+#include "platform/posix_locale.h"
 
 namespace platform {
 

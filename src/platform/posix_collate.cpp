@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/collate.h"
+#include "platform/posix_locale.h"
 
 namespace platform {
 
@@ -21,16 +22,7 @@ char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'
 }  // namespace
 
 std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const char* lang) {
-  // An empty variable counts as unset, as setlocale() treats it.
-  const char* chosen = nullptr;
-  for (const char* value : {lcAll, lcCollate, lang}) {
-    if (value && *value) {
-      chosen = value;
-      break;
-    }
-  }
-  if (!chosen) return {};
-  std::string id = chosen;
+  std::string id = ChosenLocaleName(lcAll, lcCollate, lang);
   id = id.substr(0, id.find_first_of(".@"));
   if (id == "C" || id == "POSIX") return {};
   return id;

@@ -1,17 +1,16 @@
 #include "platform/posix_savedgames.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <set>
 
+#include "platform/files.h"
 #include "platform/keyvalues.h"
 #include "platform/savedgames.h"
 
@@ -69,20 +68,16 @@ std::string RealDirectory(const std::string& path) {
 // Up to kMaxConfigFileBytes of a regular file; empty when it cannot be read. Opened
 // without blocking, so a FIFO put in the file's place cannot stall start-up.
 std::string ReadConfigFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {};
+  // Opened as save files are: regular files only, never blocking.
+  TReadOnlyFile file;
+  if (!file.Open(path)) return {};
   std::string text;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[8192];
-    while (text.size() < kMaxConfigFileBytes) {
-      const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, kMaxConfigFileBytes - text.size()));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      text.append(buffer, std::size_t(got));
-    }
+  char buffer[8192];
+  while (text.size() < kMaxConfigFileBytes) {
+    const std::int64_t got = file.Read(buffer, std::min(sizeof buffer, kMaxConfigFileBytes - text.size()));
+    if (got <= 0) break;
+    text.append(buffer, std::size_t(got));
   }
-  ::close(fd);
   return text;
 }
 

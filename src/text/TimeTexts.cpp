@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/utf8.h"
 #include "text/PluralForms.h"
 #include "text/Template.h"
 #include "text/Texts.h"
@@ -26,10 +27,7 @@ void AppendTwoDigits(std::u16string& out, unsigned value) {
 // The separator as a Windows locale states it: one character stands as it
 // is, a longer text is replaced by ":" and an empty one leaves nothing.
 std::u16string EffectiveSeparator(const std::u16string& separator) {
-  std::size_t codePoints = 0;
-  for (char16_t c : separator)
-    if (c < 0xDC00 || c > 0xDFFF) ++codePoints;
-  return codePoints <= 1 ? separator : u":";
+  return platform::CodePointCount(separator) <= 1 ? separator : u":";
 }
 
 }  // namespace

@@ -26,20 +26,7 @@ constexpr std::uint32_t kBombZeroMiB = 4096;             // 4 GiB inflated
 // U+FFFD in UTF-8: what the lister shows for a byte that is not UTF-8.
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-SaveContent FullSave() {
-  SaveContent save;
-  save.Name = u"Harbour";
-  save.DateTime = kStamp;
-  save.World = "Norrhall";
-  savewriter::Screenshot shot;
-  shot.Width = 3;
-  shot.Height = 2;
-  shot.Pixels = savewriter::GradientPixels(3, 2, 5);
-  save.Shot = shot;
-  save.PlayTime = 93784;
-  save.Chapter = 7;
-  return save;
-}
+SaveContent FullSave() { return savewriter::FullSampleSave(); }
 
 std::uint32_t Crc(const Bytes& bytes) { return std::uint32_t(crc32_z(0, bytes.data(), bytes.size())); }
 

@@ -118,12 +118,8 @@ TEST(HostileFolder, AWriterOpeningTheFilesOverAndOverNeverEndsTheListing) {
   // signal. A file the writer holds open gives its file name only; the
   // others are read in full.
   TempDir dir;
-  savewriter::SaveContent save;
-  save.Name = u"Harbour";
-  save.DateTime = 134179745660000000ull;
-  save.World = "Norrhall";
-  save.PlayTime = 93784;
-  save.Chapter = 7;
+  savewriter::SaveContent save = savewriter::FullSampleSave();
+  save.Shot.reset();
   savewriter::WriteFile(dir.Path() / "a.save", savewriter::BuildSave(save));
   constexpr int kLinks = 2000;
   for (int i = 0; i < kLinks; ++i)

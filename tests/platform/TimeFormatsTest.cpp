@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "../support/ScopedEnvironment.h"
-#include "platform/posix_timelocale.h"
+#include "platform/posix_locale.h"
+#include "platform/posix_timeformat.h"
 #include "platform/utf8.h"
 
 namespace {

@@ -18,18 +18,8 @@ namespace {
 // A save whose every field is present, with blocks longer than their fields,
 // so that skipped bytes are part of the stream too.
 savewriter::SaveContent Sample() {
-  savewriter::SaveContent save;
-  save.Name = u"Harbour";
-  save.DateTime = 134179745660000000ull;
-  save.World = "Norrhall";
-  savewriter::Screenshot shot;
-  shot.Width = 3;
-  shot.Height = 2;
-  shot.Pixels = savewriter::GradientPixels(3, 2, 5);
-  shot.Trailing = 5;
-  save.Shot = shot;
-  save.PlayTime = 93784;
-  save.Chapter = 7;
+  savewriter::SaveContent save = savewriter::FullSampleSave();
+  save.Shot->Trailing = 5;
   save.ProgressSize = 20;
   save.ProgressWritten = 20;
   return save;

@@ -46,16 +46,7 @@ Screenshot SmallShot(std::int32_t width = 3, std::int32_t height = 2) {
   return shot;
 }
 
-SaveContent FullSave() {
-  SaveContent save;
-  save.Name = u"Harbour";
-  save.DateTime = kStamp;
-  save.World = "Norrhall";
-  save.Shot = SmallShot();
-  save.PlayTime = 93784;
-  save.Chapter = 7;
-  return save;
-}
+SaveContent FullSave() { return savewriter::FullSampleSave(); }
 
 ExpectedShot FullShot() { return {3, 2, true, savewriter::GradientPixels(3, 2, 5)}; }
 

@@ -106,6 +106,21 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+SaveContent FullSampleSave() {
+  SaveContent save;
+  save.Name = u"Harbour";
+  save.DateTime = 134179745660000000ull;
+  save.World = "Norrhall";
+  Screenshot shot;
+  shot.Width = 3;
+  shot.Height = 2;
+  shot.Pixels = GradientPixels(3, 2, 5);
+  save.Shot = shot;
+  save.PlayTime = 93784;
+  save.Chapter = 7;
+  return save;
+}
+
 SaveContent SampleSave(std::uint32_t index, std::int32_t width, std::int32_t height, std::size_t tail) {
   static const char16_t* const kNames[] = {u"Harbour at dawn", u"Before the bridge", u"Ashen fields",
                                            u"Тёмный лес",      u"The long road",     u"Quiet village"};

@@ -73,6 +73,11 @@ Bytes BuildSave(const SaveContent& save, int level = 6);
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
+// The save the tests take as the whole: every field present, name "Harbour",
+// time stamp 2026-03-14 15:09:26 UTC, world "Norrhall", a 3 x 2 screenshot of
+// GradientPixels(3, 2, 5), 93,784 seconds of play, chapter 7.
+SaveContent FullSampleSave();
+
 // A realistic save for generated folders: a name, a time stamp, a world, a
 // gradient screenshot of the given size, progress values and a tail.
 SaveContent SampleSave(std::uint32_t index, std::int32_t width, std::int32_t height, std::size_t tail = 0);

@@ -1,6 +1,6 @@
 // How the POSIX locale's time formats map onto the Windows-style long time
-// settings. Separate from the locale loading so that odd formats can be
-// checked without generating locales for them.
+// settings. Apart from the locale loading so that odd formats can be checked
+// without generating locales for them.
 #pragma once
 
 #include <string>
@@ -9,11 +9,6 @@
 #include "platform/timelocale.h"
 
 namespace platform {
-
-// The name of the locale that setlocale(category, "") would pick: LC_ALL,
-// then the category's own variable, then LANG, the first that is set and not
-// empty; "C" when none is.
-std::string LocaleNameFromEnvironment(const char* category);
 
 // Long time settings from nl_langinfo's T_FMT, T_FMT_AMPM, AM_STR and PM_STR:
 // - 12-hour clock when timeFormat uses %I, %l or %r; %r stands for
