@@ -18,10 +18,11 @@
 #include "savedata/DefaultSavePath.h"
 #include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersion = "0.0.0.4";
+constexpr const char* kVersion = PELLOMAR_VERSION;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "pellomar-cli: %s\n", message.c_str());

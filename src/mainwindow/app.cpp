@@ -8,6 +8,7 @@
 #include "mainwindow/MainForm.h"
 #include "platform/native.h"
 #include "qttext/QtTexts.h"
+#include "version.h"
 
 namespace {
 

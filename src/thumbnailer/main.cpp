@@ -9,6 +9,7 @@
 #include "savedata/VordaSaves.h"
 #include "thumbnailer/PngFile.h"
 #include "thumbnailer/Thumbnail.h"
+#include "version.h"
 
 namespace {
 
