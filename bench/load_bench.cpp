@@ -1,14 +1,22 @@
-// pellomar-bench-load [--rounds N] [FOLDER]
+// pellomar-bench-load [--rounds N] [--lister PATH [--lister-without-jobs]] [FOLDER]
 //
-// Times TVordaSaves::LoadFromDirectory (a) against the bare zlib limit (b) on
-// the same files, in one run, alternating, and prints both medians, their
-// ratio, the inflated megabytes per second and the peak memory of one load.
-// (b') is the bare limit writing into new memory for each file, as records
-// must, which shows how much of (a) - (b) is the price of that memory.
-// Without FOLDER it writes the standard folders into a temporary folder:
-// 200 saves of 384 x 216 and 50 saves of 1920 x 1080, each with 1 MiB of body
-// after the progress block, then 20 saves with 1 MiB against 50 MiB of it,
-// which must cost the same. It prints figures only and asserts nothing.
+// Times TVordaSaves::LoadFromDirectory (a), with its default of one worker
+// per processor this process may run on (run it under taskset to choose
+// them), against the bare zlib limit (b) on the same files, on one thread,
+// in one run, alternating, and prints both medians, their ratio, the
+// inflated megabytes per second and the peak memory of one load. (b') is the
+// bare limit writing into new memory for each file, as records must, which
+// shows how much of (a) - (b) is the price of that memory. With --lister it
+// also times the whole lister process, pellomar-cli --json --jobs 1 FOLDER
+// with its output thrown away, (c), against (b), and gives the lister's peak
+// memory with --jobs 1 and with its default (--lister-without-jobs: a lister
+// that has no --jobs, run as it is). Without FOLDER it writes the standard
+// folders into a temporary folder: 200 saves of 384 x 216 and 50 saves of
+// 1920 x 1080, each with 1 MiB of body after the progress block, and 10,000
+// saves of 64 x 36 with 16 KiB after it; then 20 saves with 1 MiB against
+// 50 MiB of it, which must cost the same. It prints figures only and asserts
+// nothing.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +48,13 @@ using bench::Median;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The processors this process may run on, as the loader counts them.
+unsigned AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : std::thread::hardware_concurrency();
+}
 
 // Bytes this process has read through read() so far.
 std::uint64_t BytesRead() {
@@ -120,7 +135,36 @@ double FreshLimitMilliseconds(bench::BareLimit& limit, const std::vector<bench::
 
 double MiB(long kib) { return double(kib) / 1024; }
 
-void CompareWithLimit(const std::string& title, const std::string& dir, int rounds) {
+// The lister to time, and whether it takes --jobs.
+struct Lister {
+  std::string Path;
+  bool TakesJobs = true;
+};
+
+// Runs the lister on dir as a whole process, its output thrown away; gives
+// its wall time in milliseconds and its peak memory in KiB (-1 on failure).
+double ListerMilliseconds(const Lister& lister, const std::string& dir, const char* jobs, long* peak = nullptr) {
+  std::fflush(nullptr);
+  const auto start = Clock::now();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    if (lister.TakesJobs && jobs)
+      execl(lister.Path.c_str(), lister.Path.c_str(), "--json", "--jobs", jobs, dir.c_str(), nullptr);
+    else
+      execl(lister.Path.c_str(), lister.Path.c_str(), "--json", dir.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (peak) *peak = usage.ru_maxrss;
+  return ms;
+}
+
+void CompareWithLimit(const std::string& title, const std::string& dir, int rounds, const Lister* lister) {
   const auto files = bench::ListPrefixes(dir);
   std::size_t total = 0, largest = 0;
   for (const auto& file : files) {
@@ -148,14 +192,21 @@ void CompareWithLimit(const std::string& title, const std::string& dir, int roun
   bool limitOk = false;
   LoadMilliseconds(dir, &count, &complete);  // warm-up, and a check of the records
   LimitMilliseconds(limit, files, &limitOk);
-  std::vector<double> load, bare, fresh;
+  long listerPeakOne = -1, listerPeakDefault = -1;
+  if (lister) {
+    ListerMilliseconds(*lister, dir, "1", &listerPeakOne);
+    ListerMilliseconds(*lister, dir, nullptr, &listerPeakDefault);
+  }
+  std::vector<double> load, bare, fresh, whole;
+  const int kinds = lister ? 4 : 3;
   for (int r = 0; r < rounds; ++r) {
     // Rotate which goes first, so that none always runs on a warmer cache.
-    for (int k = 0; k < 3; ++k) {
-      switch ((r + k) % 3) {
+    for (int k = 0; k < kinds; ++k) {
+      switch ((r + k) % kinds) {
         case 0: load.push_back(LoadMilliseconds(dir)); break;
         case 1: bare.push_back(LimitMilliseconds(limit, files)); break;
-        default: fresh.push_back(FreshLimitMilliseconds(limit, files)); break;
+        case 2: fresh.push_back(FreshLimitMilliseconds(limit, files)); break;
+        default: whole.push_back(ListerMilliseconds(*lister, dir, "1")); break;
       }
     }
   }
@@ -170,7 +221,15 @@ void CompareWithLimit(const std::string& title, const std::string& dir, int roun
       "  (b') the same into new memory per file, kept like the records':\n"
       "                         median %9.2f ms  (min %9.2f)  %7.1f MB/s\n",
       f, *std::min_element(fresh.begin(), fresh.end()), double(total) / 1e3 / f);
-  std::printf("  ratio (a)/(b): %.3f   (a)/(b'): %.3f   (%d rounds each, alternating)\n", a / b, a / f, rounds);
+  std::printf("  ratio (a)/(b): %.3f   (a)/(b'): %.3f   speed-up (b)/(a): %.2f   (%d rounds each, alternating)\n",
+              a / b, a / f, b / a, rounds);
+  if (lister) {
+    const double c = Median(whole);
+    std::printf("  (c) lister process, --jobs 1, median %9.2f ms  (min %9.2f);  (c)/(b): %.3f\n", c,
+                *std::min_element(whole.begin(), whole.end()), c / b);
+    std::printf("  peak RSS of the lister: --jobs 1 %.1f MiB, default jobs %.1f MiB\n", MiB(listerPeakOne),
+                MiB(listerPeakDefault));
+  }
   std::printf("  peak RSS of one load: (a) %.1f MiB, (b) %.1f MiB, idle child %.1f MiB\n", MiB(peakLoad),
               MiB(peakLimit), MiB(idle));
 }
@@ -214,25 +273,30 @@ void CompareTails(const fs::path& root, int rounds) {
 int main(int argc, char** argv) {
   int rounds = 15;
   std::string folder;
+  Lister lister;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--lister" && i + 1 < argc) {
+      lister.Path = argv[++i];
+    } else if (arg == "--lister-without-jobs") {
+      lister.TakesJobs = false;
     } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
       folder = arg;
     } else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [FOLDER]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rounds N] [--lister PATH [--lister-without-jobs]] [FOLDER]\n", argv[0]);
       return 2;
     }
   }
 
-  std::printf("Machine: %u processors, %s; zlib %s\n", std::thread::hardware_concurrency(), CpuModel().c_str(),
-              zlibVersion());
+  std::printf("Machine: %u processors, %s; zlib %s; this run may use %u of them\n", std::thread::hardware_concurrency(),
+              CpuModel().c_str(), zlibVersion(), AvailableProcessors());
   std::printf("Times are of loads from the page cache; MB = 10^6 bytes of inflated output.\n");
 
   if (!folder.empty()) {
     if (folder.back() != '/') folder += '/';
-    CompareWithLimit(folder, folder, rounds);
+    CompareWithLimit(folder, folder, rounds, lister.Path.empty() ? nullptr : &lister);
     return 0;
   }
 
@@ -246,11 +310,12 @@ int main(int argc, char** argv) {
     const Case cases[] = {
         {"200 saves of 384 x 216, 1 MiB after the progress block", {200, 384, 216, std::size_t(1) << 20}},
         {"50 saves of 1920 x 1080, 1 MiB after the progress block", {50, 1920, 1080, std::size_t(1) << 20}},
+        {"10,000 saves of 64 x 36, 16 KiB after the progress block", {10000, 64, 36, std::size_t(16) << 10}},
     };
     for (const Case& c : cases) {
       const fs::path dir = root / "case";
       WriteFolder(dir, c.Plan);
-      CompareWithLimit(c.Title, dir.string() + "/", rounds);
+      CompareWithLimit(c.Title, dir.string() + "/", rounds, lister.Path.empty() ? nullptr : &lister);
       fs::remove_all(dir);
     }
     CompareTails(root, rounds);

@@ -12,6 +12,8 @@
 // - A body gives the same record however it was compressed.
 // - A wrong checksum changes nothing but, where the reading reaches it, the
 //   fields of the read that reaches it.
+// - A folder of these files loaded on worker threads gives the records of
+//   the one-thread load, in its order.
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "FolderComparison.h"
 #include "platform/codepage.h"
 #include "platform/native.h"
 #include "platform/utf8.h"
@@ -176,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes damaged = StoredSave(data, size, ~adler);
   const Reading wrongSum = ReadFile(shared, damaged.data(), damaged.size());
   if (!Same(wrongSum, asBody)) Require(!wrongSum.Complete && Within(wrongSum.Record, asBody.Record));
+
+  fuzzing::RequireParallelLoadMatches({Bytes(data, data + size), stored, compressed, damaged});
 
   // File names come from the directory listing as bytes, valid UTF-8 or not.
   const std::string name(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
