@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -70,81 +71,44 @@ std::vector<platform::TNativeString> ListEntries(const platform::TNativeString& 
   return names;
 }
 
-// The readings of a folder on worker threads, handed to the calling thread
-// in the folder's order.
+// Appends a finished reading to the collection; never called for two
+// readings at once, and called in the folder's order.
+using TAppender = std::function<void(TReading&&)>;
+
+// The readings of a folder on worker threads, appended in the folder's order.
 //
-// Workers take files in order. The files a worker may start are at most
-// kAhead past the earliest one not yet appended, so that readings finished
-// early wait in bounded number; and a screenshot is made only once the
-// screenshots of the readings under way fit kScreenshotsInFlight together,
-// except for the earliest file not yet appended, which may always go on (it
-// is the one everything else waits for, so the load never waits on itself).
+// Workers take files in order. Whoever finishes the earliest file not yet
+// appended appends it, and every finished one after it, while the others
+// read on; so no thread waits for another's file. Readings finished early
+// wait for their turn holding what their records will hold in the
+// collection anyway, except for screenshots that are to be released: so a
+// screenshot is made only once the screenshots of the readings not yet
+// appended fit kScreenshotsInFlight together, except for the earliest file
+// not yet appended, which may always go on (it is the one everything else
+// waits for, so the load never waits on itself).
 class TParallelLoad {
  public:
   TParallelLoad(const platform::TNativeString& dir, const std::vector<platform::TNativeString>& names,
-                const TLoadSettings& settings, const std::atomic<bool>* stop, unsigned jobs)
-      : dir_(dir),
-        names_(names),
-        settings_(settings),
-        stop_(stop),
-        slots_(names.size()),
-        ahead_(std::max<std::size_t>(64, std::size_t(jobs) * 8)) {
+                const TLoadSettings& settings, const std::atomic<bool>* stop, const TAppender& append)
+      : dir_(dir), names_(names), settings_(settings), stop_(stop), append_(append), slots_(names.size()) {}
+
+  // Reads every file on jobs threads, the calling one among them, and
+  // appends them. After a stop, the files read to the end are appended in
+  // their order. Rethrows what a thread threw (the callbacks', or a lack of
+  // memory) once every thread has ended.
+  void Run(unsigned jobs) {
+    std::vector<std::thread> workers;
     try {
-      for (unsigned i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
+      for (unsigned i = 1; i < jobs; ++i) workers.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
-      // Fewer threads than asked for still do the whole work; none at all
-      // leaves it to the caller (see Started).
+      // Fewer threads than asked for still do the whole work.
     }
-  }
-
-  ~TParallelLoad() {
-    {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
-    }
-    moved_.notify_all();
-    Join();
-  }
-
-  bool Started() const { return !workers_.empty(); }
-
-  // Waits for the reading of file index and takes it; an abandoned one (also
-  // any file never started because of a stop) comes back so marked. Runs on
-  // the calling thread, for index 0, 1, 2 ... in turn.
-  TReading Take(std::size_t index) {
-    std::unique_lock lock(mutex_);
-    while (!slots_[index].Done) {
-      if (quit_ || Requested(stop_)) {
-        // Nothing further will be started; readings under way end soon.
-        quit_ = true;
-        lock.unlock();
-        Join();
-        lock.lock();
-        if (failure_) std::rethrow_exception(failure_);
-        if (!slots_[index].Done) return TReading{nullptr, false, false, true};
-        break;
-      }
-      taken_.wait_for(lock, kStopPoll);
-    }
-    if (failure_) {
-      quit_ = true;
-      lock.unlock();
-      Join();
-      std::rethrow_exception(failure_);
-    }
-    return std::move(slots_[index].Result);
-  }
-
-  // Frees the screenshot memory the reading of index held and lets the files
-  // after it go on. Called once the reading has been taken and appended.
-  void Appended(std::size_t index) {
-    {
-      std::lock_guard lock(mutex_);
-      inFlight_ -= slots_[index].Admitted;
-      slots_[index].Admitted = 0;
-      earliest_ = index + 1;
-    }
-    moved_.notify_all();
+    Work();
+    for (std::thread& worker : workers) worker.join();
+    if (failure_) std::rethrow_exception(failure_);
+    // What a stop left: the readings finished after one that was not.
+    for (std::size_t i = earliest_; i < slots_.size(); ++i)
+      if (slots_[i].Done && !slots_[i].Result.Abandoned) append_(std::move(slots_[i].Result));
   }
 
  private:
@@ -157,7 +121,7 @@ class TParallelLoad {
   // The gate of one worker's current file.
   class TGate final : public TScreenshotGate {
    public:
-    TGate(TParallelLoad& load) : load_(load) {}
+    explicit TGate(TParallelLoad& load) : load_(load) {}
     void SetFile(std::size_t index) { index_ = index; }
     bool Admit(std::size_t size) override { return load_.Admit(index_, size); }
 
@@ -166,15 +130,47 @@ class TParallelLoad {
     std::size_t index_ = 0;
   };
 
+  bool Stopping() const { return quit_ || Requested(stop_); }
+
   bool Admit(std::size_t index, std::size_t size) {
     std::unique_lock lock(mutex_);
     while (!(index == earliest_ || inFlight_ + size <= TVordaSaves::kScreenshotsInFlight)) {
-      if (quit_ || Requested(stop_)) return false;
-      moved_.wait_for(lock, kStopPoll);
+      if (Stopping()) return false;
+      ++gateWaiting_;
+      admitted_.wait_for(lock, kStopPoll);
+      --gateWaiting_;
     }
     inFlight_ += size;
     slots_[index].Admitted += size;
     return true;
+  }
+
+  // Called with the lock held by the worker that finished a reading: unless
+  // another worker is appending already, appends the earliest readings while
+  // they are finished, a run of them at a time with the lock let go. The
+  // earliest file moves on at once, so that the next one may have its
+  // screenshot; the memory of the run's screenshots is freed only once they
+  // are appended (and kept or released).
+  void AppendFinished(std::unique_lock<std::mutex>& lock) {
+    if (appending_) return;
+    appending_ = true;
+    while (!quit_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
+      const std::size_t first = earliest_;
+      while (earliest_ < slots_.size() && slots_[earliest_].Done) ++earliest_;
+      const std::size_t last = earliest_;
+      if (gateWaiting_ > 0) admitted_.notify_all();
+      // The slots of the run are finished: no other thread touches them.
+      lock.unlock();
+      for (std::size_t i = first; i < last; ++i)
+        if (!slots_[i].Result.Abandoned) append_(std::move(slots_[i].Result));
+      lock.lock();
+      for (std::size_t i = first; i < last; ++i) {
+        inFlight_ -= slots_[i].Admitted;
+        slots_[i].Admitted = 0;
+      }
+      if (gateWaiting_ > 0) admitted_.notify_all();
+    }
+    appending_ = false;
   }
 
   void Work() {
@@ -186,60 +182,51 @@ class TParallelLoad {
       for (;;) {
         std::size_t index = 0;
         {
-          std::unique_lock lock(mutex_);
-          while (next_ < names_.size() && next_ >= earliest_ + ahead_ && !quit_ && !Requested(stop_))
-            moved_.wait_for(lock, kStopPoll);
-          if (next_ >= names_.size() || quit_ || Requested(stop_)) return;
+          std::lock_guard lock(mutex_);
+          if (next_ >= names_.size() || Stopping()) return;
           index = next_++;
         }
         gate.SetFile(index);
         TReading reading = ReadOne(reader, dir_, names_[index], settings_, stop_);
-        {
-          std::lock_guard lock(mutex_);
-          TSlot& slot = slots_[index];
-          // A screenshot the callback let go no longer holds memory.
-          if (!reading.Save || !reading.Save->Screenshot) {
-            inFlight_ -= slot.Admitted;
-            slot.Admitted = 0;
-          }
-          slot.Result = std::move(reading);
-          slot.Done = true;
+        std::unique_lock lock(mutex_);
+        TSlot& slot = slots_[index];
+        // A screenshot the callback let go no longer holds memory.
+        if (slot.Admitted > 0 && (reading.Abandoned || !reading.Save->Screenshot)) {
+          inFlight_ -= slot.Admitted;
+          slot.Admitted = 0;
+          if (gateWaiting_ > 0) admitted_.notify_all();
         }
-        moved_.notify_all();
-        taken_.notify_one();
+        slot.Result = std::move(reading);
+        slot.Done = true;
+        AppendFinished(lock);
       }
     } catch (...) {
       {
         std::lock_guard lock(mutex_);
         if (!failure_) failure_ = std::current_exception();
         quit_ = true;
+        appending_ = false;
       }
-      moved_.notify_all();
-      taken_.notify_one();
+      admitted_.notify_all();
     }
-  }
-
-  void Join() {
-    for (std::thread& worker : workers_)
-      if (worker.joinable()) worker.join();
   }
 
   const platform::TNativeString& dir_;
   const std::vector<platform::TNativeString>& names_;
   const TLoadSettings& settings_;
   const std::atomic<bool>* stop_;
+  const TAppender& append_;
 
   std::mutex mutex_;
-  std::condition_variable taken_;  // a reading is done: for the caller
-  std::condition_variable moved_;  // memory freed or the earliest file moved: for the workers
+  std::condition_variable admitted_;  // memory freed or the earliest file moved: for Admit
   std::vector<TSlot> slots_;
-  const std::size_t ahead_;
+  int gateWaiting_ = 0;       // workers waiting in Admit
   std::size_t next_ = 0;      // the next file to start
   std::size_t earliest_ = 0;  // the earliest file not yet appended
   std::uint64_t inFlight_ = 0;
+  bool appending_ = false;  // a worker is appending
   bool quit_ = false;
   std::exception_ptr failure_;
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace
@@ -256,7 +243,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
 
   std::uint64_t kept = 0;
   // Appends a reading, keeping its screenshot while the kept ones fit.
-  auto append = [&](TReading&& reading) {
+  const TAppender append = [&](TReading&& reading) {
     TEntry entry{std::move(reading.Save), reading.Complete, reading.Released};
     if (const platform::TBitmap* shot = entry.Save->Screenshot.get()) {
       if (shot->Size() <= settings.KeptScreenshotMemory - kept) {
@@ -272,17 +259,8 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
 
   const auto jobs =
       unsigned(std::min<std::size_t>(settings.Jobs ? settings.Jobs : platform::ProcessorCount(), names.size()));
-  std::optional<TParallelLoad> parallel;
   if (jobs > 1) {
-    parallel.emplace(dir, names, settings, stop, jobs);
-    if (!parallel->Started()) parallel.reset();
-  }
-  if (parallel) {
-    for (std::size_t i = 0; i < std::size_t(found); ++i) {
-      TReading reading = parallel->Take(i);
-      if (!reading.Abandoned) append(std::move(reading));
-      parallel->Appended(i);
-    }
+    TParallelLoad(dir, names, settings, stop, append).Run(jobs);
   } else {
     // One reader for the whole folder: its inflater is reset between files
     // rather than built anew.

@@ -39,10 +39,12 @@ struct TLoadSettings {
   // their order and their contents are the same for every number.
   unsigned Jobs = 0;
 
-  // Called with the number of files read so far and the number of entries
-  // found: once with 0 when the folder has been listed, then after each
-  // record is appended. Runs on the thread that called LoadFromDirectory,
-  // never two calls at once; keep it short, it holds up the appending.
+  // Called with the number of records appended so far and the number of
+  // entries found: once with 0 when the folder has been listed, then after
+  // each record is appended (Count() is then done). Runs on the calling
+  // thread or on a worker, but never two calls at once, in order, and all
+  // before LoadFromDirectory returns; keep it short, as it holds up the
+  // appending.
   std::function<void(std::int32_t done, std::int32_t found)> Progress;
 
   // When set and it becomes true (from any thread), the load stops soon: no

@@ -142,27 +142,31 @@ TEST(ParallelLoad, CompleteTellsWhetherTheReadingReachedItsEnd) {
   }
 }
 
-TEST(ParallelLoad, ProgressCountsEveryRecordOnTheCallingThread) {
+TEST(ParallelLoad, ProgressCountsEveryRecordInOrderOneCallAtATime) {
   TempDir dir;
-  for (std::uint32_t i = 0; i < 50; ++i)
+  for (std::uint32_t i = 0; i < 200; ++i)
     savewriter::WriteFile(dir.Path() / ("p" + std::to_string(i) + ".save"),
                           savewriter::BuildSave(savewriter::SampleSave(i, 16, 9)));
-  for (const unsigned jobs : {1u, 4u}) {
+  for (const unsigned jobs : {1u, 4u, 16u}) {
     SCOPED_TRACE("jobs " + std::to_string(jobs));
     std::vector<std::pair<std::int32_t, std::int32_t>> calls;
-    bool otherThread = false;
-    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> inside{0};
+    bool overlapped = false;
+    TVordaSaves saves;
     TLoadSettings settings;
     settings.Jobs = jobs;
     settings.Progress = [&](std::int32_t done, std::int32_t found) {
+      overlapped = overlapped || inside.fetch_add(1) != 0;
+      // The records counted are in the collection already.
+      EXPECT_EQ(saves.Count(), done);
       calls.emplace_back(done, found);
-      otherThread = otherThread || std::this_thread::get_id() != caller;
+      std::this_thread::yield();
+      inside.fetch_sub(1);
     };
-    TVordaSaves saves;
     saves.LoadFromDirectory(dir.Dir(), settings);
-    ASSERT_EQ(calls.size(), 51u);
-    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i], std::make_pair(std::int32_t(i), 50));
-    EXPECT_FALSE(otherThread);
+    ASSERT_EQ(calls.size(), 201u);
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i], std::make_pair(std::int32_t(i), 200));
+    EXPECT_FALSE(overlapped);
   }
 }
 
@@ -189,13 +193,18 @@ TEST(ParallelLoad, AStoppedLoadKeepsTheRecordsReadToTheEndInTheirOrder) {
     };
     TVordaSaves saves;
     saves.LoadFromDirectory(dir.Dir(), settings);
-    EXPECT_TRUE(saves.Stopped());
     if (c.StopAt < 0) {
+      EXPECT_TRUE(saves.Stopped());
       EXPECT_EQ(saves.Count(), 0);
       continue;
     }
+    // Workers may have read every file by the time the stop comes; one
+    // thread reads no further than the file that asked for it.
     EXPECT_GE(saves.Count(), c.StopAt);
-    EXPECT_LT(saves.Count(), whole.Count());
+    EXPECT_EQ(saves.Stopped(), saves.Count() < whole.Count());
+    if (c.Jobs == 1) {
+      EXPECT_EQ(saves.Count(), c.StopAt);
+    }
     // Each record is the one the whole load has for its file, and they come
     // in the whole load's order.
     std::int32_t at = 0;
