@@ -87,6 +87,20 @@ TEST_F(InstalledTranslation, EnglishKeepsTheDefaults) {
       testing::ExitedWithCode(0), "");
 }
 
+TEST_F(InstalledTranslation, QtsOwnDialogsFollowTheLanguage) {
+  // The folder dialog's buttons and labels come from Qt's own translations
+  // (Debian's qt6-translations-l10n), not from ours.
+  EXPECT_EXIT(
+      {
+        StartApplication("ru", dataHome_.path());
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        const QString folder = QCoreApplication::translate("QFileDialog", "Directory:");
+        Finish(cancel == QStringLiteral("Отмена") && folder != QStringLiteral("Directory:"),
+               (cancel + " | " + folder).toStdString());
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(InstalledTranslation, UserFolderTakesPrecedenceAndDamagedFilesArePassedOver) {
   // The translator's "Russian" file here is really the German one, which
   // shows which of the two was loaded.
