@@ -81,9 +81,9 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   KeepSelectionVisible();
   NameForAccessibility();
   // The caption stands in for a picture; it should not read like content.
-  QPalette captionPalette = ui->pnlView->palette();
-  captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::PlaceholderText));
-  ui->pnlView->setPalette(captionPalette);
+  // Drawn in the placeholder role of whatever palette is in force when it is
+  // painted, so that it follows a switch of colour scheme.
+  ui->pnlView->setForegroundRole(QPalette::PlaceholderText);
 
   ui->splMain->setCollapsible(0, false);
   ui->splMain->setCollapsible(1, true);
@@ -143,6 +143,9 @@ void TfrmMain::customEvent(QEvent* event) {
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
+  // A new colour scheme: the list's inactive selection is made again from
+  // its new active colours.
+  if (event->type() == QEvent::PaletteChange) KeepSelectionVisible();
   if (event->type() == QEvent::LanguageChange) {
     ui->retranslateUi(this);
     NameForAccessibility();
@@ -333,9 +336,11 @@ void TfrmMain::NameForAccessibility() {
 }
 
 void TfrmMain::KeepSelectionVisible() {
-  // The selected row keeps its colours when the list loses the focus.
+  // The selected row keeps its colours when the list loses the focus. They
+  // are the window's: on a change of colour scheme the window hears of it
+  // before the list has its new colours.
   QPalette palette = ui->lstMain->palette();
   for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    palette.setColor(QPalette::Inactive, role, this->palette().color(QPalette::Active, role));
   ui->lstMain->setPalette(palette);
 }

@@ -75,6 +75,11 @@ class TReadOnlyFile final : public TByteSource {
 // Whether path names an existing directory (following symbolic links).
 bool IsExistingDirectory(const TNativeString& path);
 
+// Whether path names an existing file that is no directory (following
+// symbolic links); on POSIX systems only a regular file counts, not a
+// device, FIFO or socket.
+bool IsExistingFile(const TNativeString& path);
+
 // The process's current directory, or an empty text when it cannot be had.
 TNativeString CurrentDirectory();
 

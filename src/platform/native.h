@@ -37,6 +37,11 @@ TNativeString WithNativeDelimiters(TNativeString path);
 // Dir with exactly one trailing delimiter appended when it has none.
 TNativeString WithTrailingDelimiter(const TNativeString& dir);
 
+// Path split at its last delimiter into the folder and the name after it. A
+// bare name lies in "."; a name right under a root keeps the root as its
+// folder ("/x.save" gives "/", on Windows "C:\x.save" gives "C:\").
+void SplitFolderAndName(const TNativeString& path, TNativeString& folder, TNativeString& name);
+
 // A Windows FILETIME: 100-nanosecond intervals since 1601-01-01 UTC, split
 // into two unsigned halves. Zero stands for "no time stamp".
 struct TFileTime {

@@ -168,6 +168,11 @@ bool IsExistingDirectory(const TNativeString& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsExistingFile(const TNativeString& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 TNativeString CurrentDirectory() {
   std::vector<char> buffer(4096);
   for (;;) {

@@ -19,4 +19,18 @@ TNativeString WithTrailingDelimiter(const TNativeString& dir) {
   return dir + kPathDelimiter;
 }
 
+void SplitFolderAndName(const TNativeString& path, TNativeString& folder, TNativeString& name) {
+  const std::size_t last = path.rfind(kPathDelimiter);
+  if (last == TNativeString::npos) {
+    folder.assign(1, '.');  // not = ".": GCC 12 warns falsely of an overlap there
+    name = path;
+    return;
+  }
+  // Repeated delimiters before the name ("a//x") belong to no folder name.
+  std::size_t end = last;
+  while (end > 0 && path[end - 1] == kPathDelimiter) --end;
+  folder = end == 0 ? TNativeString(1, kPathDelimiter) : path.substr(0, end);
+  name = path.substr(last + 1);
+}
+
 }  // namespace platform

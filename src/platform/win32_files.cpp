@@ -78,6 +78,13 @@ bool IsExistingDirectory(const TNativeString& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsExistingFile(const TNativeString& path) {
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_DEVICE);
+}
+
 TNativeString CurrentDirectory() {
   DWORD needed = GetCurrentDirectoryW(0, nullptr);
   if (needed == 0) return {};

@@ -49,4 +49,23 @@ TNativeString WithTrailingDelimiter(const TNativeString& dir) {
   return dir + kPathDelimiter;
 }
 
+void SplitFolderAndName(const TNativeString& path, TNativeString& folder, TNativeString& name) {
+  const std::size_t last = path.find_last_of(L"\\/");
+  if (last == TNativeString::npos) {
+    // "C:x.save" lies in the current folder of drive C.
+    const bool drive = path.size() >= 2 && path[1] == L':';
+    folder = drive ? path.substr(0, 2) : L".";
+    name = drive ? path.substr(2) : path;
+    return;
+  }
+  std::size_t end = last;
+  while (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
+  // A root keeps its delimiter: "\x.save" and "C:\x.save".
+  if (end == 0 || (end == 2 && path[1] == L':'))
+    folder = path.substr(0, end + 1);
+  else
+    folder = path.substr(0, end);
+  name = path.substr(last + 1);
+}
+
 }  // namespace platform

@@ -95,4 +95,41 @@ TEST(Paths, DirectoryTestAndTrailingDelimiter) {
   EXPECT_EQ(platform::WithTrailingDelimiter("/"), "/");
 }
 
+TEST(Paths, FileTestTakesOnlyRegularFiles) {
+  TempDir dir;
+  savewriter::WriteFile(dir.Path() / "a.save", {1, 2, 3});
+  std::filesystem::create_symlink(dir.Path() / "a.save", dir.Path() / "link.save");
+  std::filesystem::create_symlink(dir.Path() / "gone.save", dir.Path() / "dangling.save");
+  EXPECT_TRUE(platform::IsExistingFile((dir.Path() / "a.save").string()));
+  EXPECT_TRUE(platform::IsExistingFile((dir.Path() / "link.save").string()));
+  EXPECT_FALSE(platform::IsExistingFile((dir.Path() / "dangling.save").string()));
+  EXPECT_FALSE(platform::IsExistingFile(dir.Path().string()));
+  EXPECT_FALSE(platform::IsExistingFile("/dev/null"));
+  EXPECT_FALSE(platform::IsExistingFile(""));
+}
+
+TEST(Paths, SplitIntoFolderAndName) {
+  struct Case {
+    const char* Path;
+    const char* Folder;
+    const char* Name;
+  };
+  const Case cases[] = {
+      {"/home/u/Saves/a.save", "/home/u/Saves", "a.save"},
+      {"Saves/a.save", "Saves", "a.save"},
+      {"a.save", ".", "a.save"},
+      {"./a.save", ".", "a.save"},
+      {"/a.save", "/", "a.save"},
+      {"//a.save", "/", "a.save"},
+      {"Saves//a.save", "Saves", "a.save"},
+      {"Saves/", "Saves", ""},
+  };
+  for (const Case& c : cases) {
+    std::string folder, name;
+    platform::SplitFolderAndName(c.Path, folder, name);
+    EXPECT_EQ(folder, c.Folder) << c.Path;
+    EXPECT_EQ(name, c.Name) << c.Path;
+  }
+}
+
 }  // namespace
