@@ -23,12 +23,12 @@ std::string ColumnChoices() {
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [--jobs N] [FOLDER]\n"
+  return "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [--jobs N] [FOLDER | FILE]\n"
          "       pellomar-cli --default-folder\n"
-         "Lists the Vorda save games in FOLDER. Without FOLDER, lists the game's save\n"
-         "folder (Vorda/SaveGames, else VordaDemo/SaveGames, under the Saved Games or\n"
-         "documents folders; on Linux those of the Wine and Proton prefixes) when\n"
-         "there is one, else the current directory.\n"
+         "Lists the Vorda save games in FOLDER, or the one save FILE. Without either,\n"
+         "lists the game's save folder (Vorda/SaveGames, else VordaDemo/SaveGames,\n"
+         "under the Saved Games or documents folders; on Linux those of the Wine and\n"
+         "Proton prefixes) when there is one, else the current directory.\n"
          "\n"
          "  --json            print one JSON array, one object per save\n"
          "  --sort COLUMN     order the saves by COLUMN: File, Name, Chapter, PlayTime,\n"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/utf8.h"
+#include "savedata/SaveReader.h"
 #include "text/SaveTexts.h"
 
 namespace cli {
@@ -128,6 +129,13 @@ std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsi
   return listed;
 }
 
+TListedSave ListOneSave(const platform::TNativeString& path, TVordaSave& record) {
+  TListedSave entry{&record, ReadSaveFile(path, record), std::nullopt};
+  if (record.Screenshot) entry.Shot = SummaryOf(*record.Screenshot);
+  record.Screenshot.reset();
+  return entry;
+}
+
 nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves) {
   auto list = nlohmann::ordered_json::array();
   for (const TListedSave& entry : saves) {
@@ -153,11 +161,12 @@ nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves) {
   return list;
 }
 
-std::string RecordsToTable(std::span<const TVordaSave* const> saves) {
+std::string RecordsToTable(std::span<const TVordaSave* const> saves, const TColumnTitles& titles) {
   std::vector<std::array<std::u16string, kColumns>> rows;
-  std::array<std::u16string, kColumns> titles;
-  for (std::size_t c = 0; c < kColumns; ++c) titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
-  rows.push_back(titles);
+  // A translated title is as safe for the terminal as a save's texts.
+  TColumnTitles header = titles;
+  for (std::u16string& title : header) title = TableCell(std::move(title));
+  rows.push_back(header);
   for (const TVordaSave* save : saves)
     if (save) {
       text::TSaveTexts cells = text::SaveTexts(*save);

@@ -1,6 +1,7 @@
 // The command-line lister's output: a table or JSON of a folder's records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -47,6 +48,11 @@ struct TListedSave {
 // the folder has.
 std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves);
 
+// Reads the save file at path alone into record, as a folder's load reads
+// each of its files, and gives it as a listing's entry; its screenshot is
+// summed up and let go.
+TListedSave ListOneSave(const platform::TNativeString& path, TVordaSave& record);
+
 // One object per record, in the order given; entries without a record are
 // skipped.
 nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves);
@@ -54,11 +60,14 @@ nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves);
 // The most terminal columns a table cell takes; a longer text is cut.
 inline constexpr std::size_t kMaxCellWidth = 48;
 
-// An aligned text table with a header line, one line per record in the order
-// given; null entries are skipped. The texts are made safe for a terminal:
+// The titles of the table's columns, in the order of TSaveColumn.
+using TColumnTitles = std::array<std::u16string, scColumnCount>;
+
+// An aligned text table with a header line of titles, one line per record
+// in the order given; null entries are skipped. The texts are made safe for a terminal:
 // control characters show as visible stand-ins, so that a row is always one
 // line, and a cell wider than kMaxCellWidth is cut with "…". The JSON keeps
 // every text whole and exact.
-std::string RecordsToTable(std::span<const TVordaSave* const> saves);
+std::string RecordsToTable(std::span<const TVordaSave* const> saves, const TColumnTitles& titles);
 
 }  // namespace cli

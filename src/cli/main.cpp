@@ -83,11 +83,21 @@ int main(int argc, char** argv) {
     folder = *args.Folder;
   else if (!FindDefaultSavePath(folder))
     folder = platform::CurrentDirectory();
-  if (!platform::IsExistingDirectory(folder)) return Fail("not a folder: " + folder);
-
   TVordaSaves saves;
-  const std::vector<cli::TListedSave> listed =
-      cli::LoadForListing(platform::WithTrailingDelimiter(folder), args.Jobs, saves);
+  std::optional<TVordaSave> single;
+  std::vector<cli::TListedSave> listed;
+  if (platform::IsExistingDirectory(folder)) {
+    listed = cli::LoadForListing(platform::WithTrailingDelimiter(folder), args.Jobs, saves);
+  } else if (platform::IsExistingFile(folder)) {
+    // A save named by itself (a script's, or a file manager's "open with")
+    // is listed alone, under its own file name.
+    platform::TNativeString parent, name;
+    platform::SplitFolderAndName(folder, parent, name);
+    single.emplace(name);
+    listed.push_back(cli::ListOneSave(folder, *single));
+  } else {
+    return Fail("not a folder or a file: " + folder);
+  }
   // The order the window shows after a load, or after clicks on a header.
   std::vector<const TVordaSave*> records;
   records.reserve(listed.size());
@@ -104,7 +114,7 @@ int main(int argc, char** argv) {
     if (args.Json)
       output.Stream() << cli::RecordsToJson(ordered).dump(2) << '\n';
     else
-      output.Stream() << cli::RecordsToTable(orderedRecords);
+      output.Stream() << cli::RecordsToTable(orderedRecords, qttext::ColumnTitles());
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());

@@ -163,4 +163,11 @@ void InstallTranslations(QCoreApplication& app) {
   text::InitializeTexts();
 }
 
+std::array<std::u16string, scColumnCount> ColumnTitles() {
+  std::array<std::u16string, scColumnCount> titles;
+  for (std::size_t c = 0; c < titles.size(); ++c)
+    titles[c] = QCoreApplication::translate("TfrmMain", kSaveColumnTitles[c]).toStdU16String();
+  return titles;
+}
+
 }  // namespace qttext

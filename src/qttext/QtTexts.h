@@ -3,8 +3,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <string>
 
+#include "savedata/SaveColumns.h"
 #include "text/Texts.h"
 
 class QCoreApplication;
@@ -28,6 +31,10 @@ void InstallTranslations(QCoreApplication& app);
 // pellomar_ru.qm. The list ends at the first English language (or "C"),
 // which the untranslated texts serve.
 QStringList TranslationCandidates(const QStringList& uiLanguages, const QStringList& folders);
+
+// The titles of the save columns in the installed translation, as the
+// window's list shows them (they belong to the window's texts).
+std::array<std::u16string, scColumnCount> ColumnTitles();
 
 // A text source that looks each text up with QCoreApplication::translate in
 // kTextContext, so that it follows whatever translators are installed. Its

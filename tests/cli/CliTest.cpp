@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -383,14 +384,44 @@ TEST(Cli, TableCutsAWideCellWhileJsonKeepsTheWholeText) {
   EXPECT_NE(Entry(list, longFile + ".save"), nullptr);
 }
 
-TEST(Cli, AFolderThatIsNoneIsRefusedAndHelpAndVersionArePrinted) {
+TEST(Cli, AFileIsListedAloneAsTheFolderListsIt) {
+  // The folder's listing of each file is the one-file listing of it: the
+  // same object, complete or not, and nothing of the other files.
   TempDir dir;
-  savewriter::WriteFile(dir.Path() / "file", {});
-  for (const std::filesystem::path& path : {dir.Path() / "missing", dir.Path() / "file"}) {
+  savewriter::WriteFile(dir.Path() / "a.save", savewriter::BuildSave(savewriter::SampleSave(1, 4, 3)));
+  savewriter::WriteFile(dir.Path() / "b.save", savewriter::BuildSave(savewriter::SampleSave(2, 6, -2)));
+  savewriter::WriteFile(dir.Path() / "short.save", savewriter::Bytes(10, 1));
+  savewriter::WriteFile(dir.Path() / "notes.txt", savewriter::BuildSave(savewriter::SampleSave(3, 2, 2)));
+  const auto folder = nlohmann::json::parse(Cli({"--json", dir.Path().string()}).Out);
+  for (const char* file : {"a.save", "b.save", "short.save"}) {
+    SCOPED_TRACE(file);
+    const ProgramResult run = Cli({"--json", (dir.Path() / file).string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const auto alone = nlohmann::json::parse(run.Out);
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_NE(Entry(folder, file), nullptr);
+    EXPECT_EQ(alone[0], *Entry(folder, file));
+  }
+  // Named by itself, a file is read as a save whatever its name; relative
+  // to the current directory, it is found there.
+  const auto notes = nlohmann::json::parse(Cli({"--json", "notes.txt"}, dir.Path().string()).Out);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].at("file"), "notes.txt");
+  EXPECT_EQ(notes[0].at("complete"), true);
+  // The table: a header and the one save.
+  const ProgramResult table = Cli({(dir.Path() / "b.save").string()});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_EQ(std::count(table.Out.begin(), table.Out.end(), '\n'), 2) << table.Out;
+  EXPECT_NE(table.Out.find("b.save"), std::string::npos) << table.Out;
+}
+
+TEST(Cli, APathThatIsNoneIsRefusedAndHelpAndVersionArePrinted) {
+  TempDir dir;
+  for (const std::filesystem::path& path : {dir.Path() / "missing", std::filesystem::path("/dev/null")}) {
     SCOPED_TRACE(path.string());
     const ProgramResult run = Cli({path.string()});
     EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Err, "pellomar-cli: not a folder: " + path.string() + "\n");
+    EXPECT_EQ(run.Err, "pellomar-cli: not a folder or a file: " + path.string() + "\n");
     EXPECT_TRUE(run.Out.empty());
   }
   const ProgramResult version = Cli({"--version"});

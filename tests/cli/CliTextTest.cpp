@@ -96,6 +96,10 @@ TEST_F(CliTexts, RussianWordsUnderLanguageRu) {
 TEST_F(CliTexts, TableShowsTheSameTexts) {
   const std::string table = Run("LC_ALL=C TZ=UTC LANGUAGE=de", "");
   EXPECT_EQ(status_, 0);
+  // The header as the window's list titles it in German.
+  EXPECT_EQ(table.substr(0, table.find('\n')).find("Datei"), 0u) << table;
+  for (const char* title : {"Name", "Kapitel", "Spielzeit", "Datum/Zeit", "Welt"})
+    EXPECT_NE(table.substr(0, table.find('\n')).find(title), std::string::npos) << title << "\n" << table;
   EXPECT_NE(table.find("1 Tag, 2 Stunden, 3 Minuten"), std::string::npos) << table;
   EXPECT_NE(table.find("03/14/26 15:09:26"), std::string::npos) << table;
   EXPECT_NE(table.find("<keine>"), std::string::npos) << table;
