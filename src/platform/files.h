@@ -1,21 +1,49 @@
-// Folder enumeration and read-only file access.
+// TFolder enumeration and read-only file access.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/native.h"
 
 namespace platform {
 
+// A folder held open while its entries are listed and read. Entries are
+// listed and opened through it rather than through a path of folder and
+// name, so that every depth the file system allows can be read.
+class TFolder {
+ public:
+  // Opens the folder at path; a relative path starts at the current
+  // directory, an empty one is the current directory. A path too long to be
+  // handed to the system whole is followed one folder at a time.
+  explicit TFolder(const TNativeString& path);
+  ~TFolder();
+  TFolder(const TFolder&) = delete;
+  TFolder& operator=(const TFolder&) = delete;
+
+  bool IsOpen() const;
+  // Why the folder could not be opened, in the system's words; empty when it
+  // could.
+  const std::string& Failure() const;
+
+ private:
+  friend class TFileFinder;
+  friend class TReadOnlyFile;
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
 // Walks the entries of one folder whose names end in an extension, compared
 // without regard to letter case as the Windows wildcard "*.ext" does, in the
 // order the file system returns them. Directories are listed like files.
-// A folder that does not exist or cannot be read lists nothing.
+// A folder that does not exist or cannot be read lists nothing, and says why.
 class TFileFinder {
  public:
-  // dir must end with a path delimiter; extension includes its dot (".save").
+  // extension includes its dot (".save"). The folder must outlive the finder.
+  TFileFinder(const TFolder& folder, const char* extension);
+  // The same for the folder at dir, held by the finder.
   TFileFinder(const TNativeString& dir, const char* extension);
   ~TFileFinder();
   TFileFinder(const TFileFinder&) = delete;
@@ -23,6 +51,10 @@ class TFileFinder {
 
   // The next matching entry name (no directory part); false at the end.
   bool Next(TNativeString& name);
+
+  // Why the folder could not be opened or listed to its end, in the system's
+  // words; empty while it could.
+  const std::string& Failure() const;
 
  private:
   struct TState;
@@ -60,6 +92,8 @@ class TReadOnlyFile final : public TByteSource {
   TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
 
   bool Open(const TNativeString& path);
+  // Opens the entry name of folder, as Open does with a path.
+  bool Open(const TFolder& folder, const TNativeString& name);
   bool Seek(std::uint64_t offset);
   std::int64_t Read(void* buffer, std::size_t size) override;
   void Close();
@@ -80,7 +114,8 @@ bool IsExistingDirectory(const TNativeString& path);
 // device, FIFO or socket.
 bool IsExistingFile(const TNativeString& path);
 
-// The process's current directory, or an empty text when it cannot be had.
+// The process's current directory; "." when its name cannot be had or is too
+// long to be handed to the system as one path.
 TNativeString CurrentDirectory();
 
 }  // namespace platform

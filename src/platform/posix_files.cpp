@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -96,25 +98,102 @@ bool HeldOpenForWriting(int) { return false; }
 
 #endif
 
+std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+#ifdef O_PATH
+constexpr int kSearchOnly = O_PATH;
+#else
+constexpr int kSearchOnly = O_RDONLY;
+#endif
+
+// Opens path with flags, as open() would. A path longer than open() takes is
+// followed one name at a time from the root or the current directory, the
+// folders on the way opened for searching only, as the system's own lookup
+// needs no more of them. Gives -1 with errno set on failure.
+int OpenLongPath(const std::string& path, int flags) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), flags | O_CLOEXEC);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  int at = ::open(path[0] == '/' ? "/" : ".", kSearchOnly | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  while (at >= 0) {
+    while (start < path.size() && path[start] == '/') ++start;
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::size_t next = end;
+    while (next < path.size() && path[next] == '/') ++next;
+    const bool last = next >= path.size();
+    // A trailing delimiter asks for a directory, as it does of open().
+    const int nameFlags = last ? (flags | (end < path.size() ? O_DIRECTORY : 0)) : (kSearchOnly | O_DIRECTORY);
+    const int opened = ::openat(at, path.substr(start, end - start).c_str(), nameFlags | O_CLOEXEC);
+    const int error = errno;
+    ::close(at);
+    errno = error;
+    if (last) return opened;
+    at = opened;
+    start = next;
+  }
+  return -1;
+}
+
 }  // namespace
 
-struct TFileFinder::TState {
-  DIR* dir = nullptr;
-  std::string extension;
+struct TFolder::TState {
+  int fd = -1;
+  std::string failure;
 };
 
-TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) : state_(std::make_unique<TState>()) {
+TFolder::TFolder(const TNativeString& path) : state_(std::make_unique<TState>()) {
+  state_->fd = OpenLongPath(path, O_RDONLY | O_DIRECTORY);
+  if (state_->fd < 0) state_->failure = ErrorText(errno);
+}
+
+TFolder::~TFolder() {
+  if (state_->fd >= 0) ::close(state_->fd);
+}
+
+bool TFolder::IsOpen() const { return state_->fd >= 0; }
+
+const std::string& TFolder::Failure() const { return state_->failure; }
+
+struct TFileFinder::TState {
+  std::unique_ptr<TFolder> owned;
+  DIR* dir = nullptr;
+  std::string extension;
+  std::string failure;
+};
+
+TFileFinder::TFileFinder(const TFolder& folder, const char* extension) : state_(std::make_unique<TState>()) {
   state_->extension = extension;
-  state_->dir = opendir(dir.empty() ? "." : dir.c_str());
+  if (!folder.IsOpen()) {
+    state_->failure = folder.Failure();
+    return;
+  }
+  // A listing of its own, so that the folder's descriptor keeps no position.
+  const int fd = ::openat(folder.state_->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) state_->dir = fdopendir(fd);
+  if (!state_->dir) {
+    state_->failure = ErrorText(errno);
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) {
+  auto folder = std::make_unique<TFolder>(dir);
+  TFileFinder listing(*folder, extension);
+  state_ = std::move(listing.state_);
+  state_->owned = std::move(folder);
 }
 
 TFileFinder::~TFileFinder() {
-  if (state_->dir) closedir(state_->dir);
+  if (state_ && state_->dir) closedir(state_->dir);
 }
 
 bool TFileFinder::Next(TNativeString& name) {
   if (!state_->dir) return false;
-  while (const dirent* entry = readdir(state_->dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(state_->dir);
+    if (!entry) break;
     std::string candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
     if (EndsWithIgnoringAsciiCase(candidate, state_->extension.c_str())) {
@@ -122,24 +201,46 @@ bool TFileFinder::Next(TNativeString& name) {
       return true;
     }
   }
+  if (errno != 0) state_->failure = ErrorText(errno);
+  closedir(state_->dir);
+  state_->dir = nullptr;
   return false;
 }
 
+const std::string& TFileFinder::Failure() const { return state_->failure; }
+
 TReadOnlyFile::~TReadOnlyFile() { Close(); }
 
-bool TReadOnlyFile::Open(const TNativeString& path) {
-  Close();
-  // O_NONBLOCK keeps a FIFO or a device from stalling the open; only regular
-  // files are read, so it never affects the reads that follow.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+
+// O_NONBLOCK keeps a FIFO or a device from stalling the open; only regular
+// files are read, so it never affects the reads that follow.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// fd when it is a regular file that no writer holds open, else closed and -1.
+int KeptIfReadable(int fd) {
+  if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || HeldOpenForWriting(fd)) {
     ::close(fd);
-    return false;
+    return -1;
   }
-  fd_ = fd;
-  return true;
+  return fd;
+}
+
+}  // namespace
+
+bool TReadOnlyFile::Open(const TNativeString& path) {
+  Close();
+  fd_ = KeptIfReadable(OpenLongPath(path, kReadFlags));
+  return fd_ >= 0;
+}
+
+bool TReadOnlyFile::Open(const TFolder& folder, const TNativeString& name) {
+  Close();
+  if (!folder.IsOpen()) return false;
+  fd_ = KeptIfReadable(::openat(folder.state_->fd, name.c_str(), kReadFlags));
+  return fd_ >= 0;
 }
 
 bool TReadOnlyFile::Seek(std::uint64_t offset) {
@@ -164,8 +265,14 @@ void TReadOnlyFile::Close() {
 }
 
 bool IsExistingDirectory(const TNativeString& path) {
+  if (path.empty()) return false;
   struct stat info {};
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (errno != ENAMETOOLONG) return false;
+  const int fd = OpenLongPath(path, kSearchOnly | O_DIRECTORY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 bool IsExistingFile(const TNativeString& path) {
@@ -174,12 +281,11 @@ bool IsExistingFile(const TNativeString& path) {
 }
 
 TNativeString CurrentDirectory() {
-  std::vector<char> buffer(4096);
-  for (;;) {
-    if (getcwd(buffer.data(), buffer.size())) return TNativeString(buffer.data());
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
-    buffer.resize(buffer.size() * 2);
-  }
+  // A longer name could not be handed back to the system whole; "." names
+  // the same folder for every use this process makes of it.
+  std::vector<char> buffer(PATH_MAX);
+  if (getcwd(buffer.data(), buffer.size())) return TNativeString(buffer.data());
+  return ".";
 }
 
 }  // namespace platform

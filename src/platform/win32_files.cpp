@@ -3,35 +3,112 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
 
 namespace platform {
 
+namespace {
+
+// The system's own words for an error code, in UTF-8.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text ? text : L"", length);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+    message.pop_back();
+  if (message.empty()) return "error " + std::to_string(error);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, message.data(), int(message.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(std::size_t(bytes > 0 ? bytes : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, message.data(), int(message.size()), utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+
+// path in the form that passes MAX_PATH: absolute, with the "\\?\" prefix
+// once it is long. Short paths stay as they are, relative ones too.
+std::wstring LongPathForm(const std::wstring& path) {
+  if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+// Windows opens no file relative to a folder handle through its ordinary
+// calls; the folder is kept as its path, checked once, and names are joined
+// to it in the form that passes MAX_PATH.
+struct TFolder::TState {
+  std::wstring path;  // with a trailing delimiter
+  std::string failure;
+};
+
+TFolder::TFolder(const TNativeString& path) : state_(std::make_unique<TState>()) {
+  state_->path = WithTrailingDelimiter(path.empty() ? TNativeString(L".") : path);
+  const DWORD attributes = GetFileAttributesW(LongPathForm(state_->path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    state_->failure = ErrorText(GetLastError());
+  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    state_->failure = ErrorText(ERROR_DIRECTORY);
+}
+
+TFolder::~TFolder() = default;
+
+bool TFolder::IsOpen() const { return state_->failure.empty(); }
+
+const std::string& TFolder::Failure() const { return state_->failure; }
+
 struct TFileFinder::TState {
+  std::unique_ptr<TFolder> owned;
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW data{};
   bool pending = false;
+  std::string failure;
 };
 
-TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) : state_(std::make_unique<TState>()) {
-  std::wstring pattern = dir + L"*";
+TFileFinder::TFileFinder(const TFolder& folder, const char* extension) : state_(std::make_unique<TState>()) {
+  if (!folder.IsOpen()) {
+    state_->failure = folder.Failure();
+    return;
+  }
+  std::wstring pattern = folder.state_->path + L"*";
   for (const char* c = extension; *c; ++c) pattern += wchar_t(static_cast<unsigned char>(*c));
-  state_->find = FindFirstFileW(pattern.c_str(), &state_->data);
+  state_->find = FindFirstFileW(LongPathForm(pattern).c_str(), &state_->data);
   state_->pending = state_->find != INVALID_HANDLE_VALUE;
+  // No match at all is an empty folder, not a failure.
+  if (!state_->pending && GetLastError() != ERROR_FILE_NOT_FOUND) state_->failure = ErrorText(GetLastError());
+}
+
+TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) {
+  auto folder = std::make_unique<TFolder>(dir);
+  TFileFinder listing(*folder, extension);
+  state_ = std::move(listing.state_);
+  state_->owned = std::move(folder);
 }
 
 TFileFinder::~TFileFinder() {
-  if (state_->find != INVALID_HANDLE_VALUE) FindClose(state_->find);
+  if (state_ && state_->find != INVALID_HANDLE_VALUE) FindClose(state_->find);
 }
 
 bool TFileFinder::Next(TNativeString& name) {
   if (!state_->pending) return false;
   name = state_->data.cFileName;
   state_->pending = FindNextFileW(state_->find, &state_->data) != 0;
+  if (!state_->pending && GetLastError() != ERROR_NO_MORE_FILES) state_->failure = ErrorText(GetLastError());
   return true;
 }
+
+const std::string& TFileFinder::Failure() const { return state_->failure; }
 
 TReadOnlyFile::~TReadOnlyFile() { Close(); }
 
@@ -39,7 +116,7 @@ bool TReadOnlyFile::Open(const TNativeString& path) {
   Close();
   // FILE_SHARE_READ alone: the open fails while another process writes the
   // file, and nobody may start writing it while it is read.
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -48,6 +125,14 @@ bool TReadOnlyFile::Open(const TNativeString& path) {
   }
   handle_ = h;
   return true;
+}
+
+bool TReadOnlyFile::Open(const TFolder& folder, const TNativeString& name) {
+  if (!folder.IsOpen()) {
+    Close();
+    return false;
+  }
+  return Open(folder.state_->path + name);
 }
 
 bool TReadOnlyFile::Seek(std::uint64_t offset) {
@@ -87,10 +172,10 @@ bool IsExistingFile(const TNativeString& path) {
 
 TNativeString CurrentDirectory() {
   DWORD needed = GetCurrentDirectoryW(0, nullptr);
-  if (needed == 0) return {};
+  if (needed == 0) return L".";
   std::wstring buffer(needed, L'\0');
   DWORD length = GetCurrentDirectoryW(needed, buffer.data());
-  if (length == 0 || length >= needed) return {};
+  if (length == 0 || length >= needed) return L".";
   buffer.resize(length);
   return buffer;
 }

@@ -157,9 +157,17 @@ bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
 }
 
 bool TSaveReader::ReadFile(const platform::TNativeString& path, TVordaSave& record) {
-  // Closed on every return, after the inflater has stopped.
   platform::TReadOnlyFile file;
   if (!file.Open(path)) return false;
+  return ReadFile(file, record);
+}
+
+bool TSaveReader::ReadFile(platform::TReadOnlyFile& file, TVordaSave& record) {
+  // Closed on every return, after the inflater has stopped.
+  struct TCloser {
+    platform::TReadOnlyFile& File;
+    ~TCloser() { File.Close(); }
+  } closer{file};
   std::uint8_t header[kFileHeaderSize];
   std::size_t got = 0;
   while (got < sizeof header) {

@@ -52,6 +52,8 @@ class TSaveReader {
   // reading and leaves the fields read so far. Gives whether the file was
   // read completely. The file is closed and the inflater stopped on return.
   bool ReadFile(const platform::TNativeString& path, TVordaSave& record);
+  // The same for a file just opened, read from its start; closed on return.
+  bool ReadFile(platform::TReadOnlyFile& file, TVordaSave& record);
 
   // The same reading from a source already positioned at the compressed body.
   bool ReadBody(platform::TByteSource& body, TVordaSave& record);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -32,13 +33,15 @@ struct TReading {
 };
 
 // Reads one file into a new record and runs the Read callback on it.
-TReading ReadOne(TSaveReader& reader, const platform::TNativeString& dir, const platform::TNativeString& name,
+TReading ReadOne(TSaveReader& reader, const platform::TFolder& folder, const platform::TNativeString& name,
                  const TLoadSettings& settings, const std::atomic<bool>* stop) {
   TReading reading;
   reading.Save = std::make_unique<TVordaSave>(name);
   // A file that cannot be read completely still gives its record, holding
   // whatever was read before the failure.
-  reading.Complete = reader.ReadFile(dir + name, *reading.Save);
+  // The file is opened through the folder, whatever the length of its path.
+  platform::TReadOnlyFile file;
+  reading.Complete = file.Open(folder, name) && reader.ReadFile(file, *reading.Save);
   // A reading that failed once a stop was asked for may have failed because
   // of it: its record could differ from the file's, so it is dropped.
   if (!reading.Complete && Requested(stop)) {
@@ -54,11 +57,12 @@ TReading ReadOne(TSaveReader& reader, const platform::TNativeString& dir, const 
 }
 
 // The folder's matching entries, in the order the folder lists them; stops
-// early when asked to, and then gives false in listedAll.
-std::vector<platform::TNativeString> ListEntries(const platform::TNativeString& dir, const std::atomic<bool>* stop,
-                                                 bool& listedAll) {
+// early when asked to, and then gives false in listedAll. failure is why the
+// folder could not be listed to its end, empty when it could.
+std::vector<platform::TNativeString> ListEntries(const platform::TFolder& folder, const std::atomic<bool>* stop,
+                                                 bool& listedAll, std::string& failure) {
   std::vector<platform::TNativeString> names;
-  platform::TFileFinder finder(dir, ".save");
+  platform::TFileFinder finder(folder, ".save");
   platform::TNativeString name;
   listedAll = false;
   // Counts are signed 32-bit, as Count() gives them.
@@ -68,6 +72,7 @@ std::vector<platform::TNativeString> ListEntries(const platform::TNativeString& 
     names.push_back(name);
   }
   listedAll = true;
+  failure = finder.Failure();
   return names;
 }
 
@@ -88,9 +93,9 @@ using TAppender = std::function<void(TReading&&)>;
 // waits for, so the load never waits on itself).
 class TParallelLoad {
  public:
-  TParallelLoad(const platform::TNativeString& dir, const std::vector<platform::TNativeString>& names,
+  TParallelLoad(const platform::TFolder& folder, const std::vector<platform::TNativeString>& names,
                 const TLoadSettings& settings, const std::atomic<bool>* stop, const TAppender& append)
-      : dir_(dir), names_(names), settings_(settings), stop_(stop), append_(append), slots_(names.size()) {}
+      : folder_(folder), names_(names), settings_(settings), stop_(stop), append_(append), slots_(names.size()) {}
 
   // Reads every file on jobs threads, the calling one among them, and
   // appends them. After a stop, the files read to the end are appended in
@@ -187,7 +192,7 @@ class TParallelLoad {
           index = next_++;
         }
         gate.SetFile(index);
-        TReading reading = ReadOne(reader, dir_, names_[index], settings_, stop_);
+        TReading reading = ReadOne(reader, folder_, names_[index], settings_, stop_);
         std::unique_lock lock(mutex_);
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
@@ -211,7 +216,7 @@ class TParallelLoad {
     }
   }
 
-  const platform::TNativeString& dir_;
+  const platform::TFolder& folder_;
   const std::vector<platform::TNativeString>& names_;
   const TLoadSettings& settings_;
   const std::atomic<bool>* stop_;
@@ -234,9 +239,12 @@ class TParallelLoad {
 void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TLoadSettings& settings) {
   items_.clear();
   stopped_ = false;
+  folderFailure_.clear();
   const std::atomic<bool>* stop = settings.Stop;
   bool listedAll = false;
-  const std::vector<platform::TNativeString> names = ListEntries(dir, stop, listedAll);
+  // Entries are listed and opened through the folder held open for the load.
+  const platform::TFolder folder(dir);
+  const std::vector<platform::TNativeString> names = ListEntries(folder, stop, listedAll, folderFailure_);
   const auto found = std::int32_t(names.size());
   items_.reserve(std::size_t(found));
   if (settings.Progress) settings.Progress(0, found);
@@ -260,14 +268,14 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
   const auto jobs =
       unsigned(std::min<std::size_t>(settings.Jobs ? settings.Jobs : platform::ProcessorCount(), names.size()));
   if (jobs > 1) {
-    TParallelLoad(dir, names, settings, stop, append).Run(jobs);
+    TParallelLoad(folder, names, settings, stop, append).Run(jobs);
   } else {
     // One reader for the whole folder: its inflater is reset between files
     // rather than built anew.
     TSaveReader reader;
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
-      TReading reading = ReadOne(reader, dir, names[i], settings, stop);
+      TReading reading = ReadOne(reader, folder, names[i], settings, stop);
       if (!reading.Abandoned) append(std::move(reading));
     }
   }
@@ -279,6 +287,8 @@ std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeStr
   TSaveReader reader;
   reader.SetExtent(TReadExtent::kUpToScreenshot);
   TVordaSave record(fileName);
-  reader.ReadFile(dir + fileName, record);
+  const platform::TFolder folder(dir);
+  platform::TReadOnlyFile file;
+  if (file.Open(folder, fileName)) reader.ReadFile(file, record);
   return std::move(record.Screenshot);
 }

@@ -99,10 +99,16 @@ class TVordaSaves {
   // not read to the end.
   bool Stopped() const { return stopped_; }
 
+  // Why the last load could not list its folder (it does not exist, may not
+  // be read, or failed while it was listed), in the system's words; empty
+  // when it could. The records of the entries listed before a failure stay.
+  const std::string& FolderFailure() const { return folderFailure_; }
+
   // Replaces the records with those of dir, which must end with a path
   // delimiter. Every entry matching "*.save" gives a record, whether or not it
-  // could be read, in the order the folder lists them. Nothing is reported;
-  // the outcome is the new contents.
+  // could be read, in the order the folder lists them. A file's failure is
+  // not reported; the outcome is the new contents, and FolderFailure() tells
+  // whether the folder itself could be listed.
   void LoadFromDirectory(const platform::TNativeString& dir) { LoadFromDirectory(dir, TLoadSettings{}); }
   void LoadFromDirectory(const platform::TNativeString& dir, const TLoadSettings& settings);
 
@@ -114,6 +120,7 @@ class TVordaSaves {
   };
   std::vector<TEntry> items_;
   bool stopped_ = false;
+  std::string folderFailure_;
 };
 
 // Reads the screenshot of the save fileName in dir (ending with a path

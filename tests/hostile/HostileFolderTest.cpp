@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/TempDir.h"
@@ -180,6 +183,135 @@ TEST(HostileFolder, ScreenshotsInFlightTakeNoMoreThanOneAtTheLimitWhateverTheWor
     EXPECT_LT(run.PeakKiB, kBombPeakCeilingKiB);
   }
 }
+
+// Folders nested below base until the path is at least bytes long, made one
+// level at a time as no single path that long can be handed to the system.
+// Gives the path and a descriptor of the deepest folder.
+std::pair<std::string, int> MakeDeepFolder(const std::filesystem::path& base, std::size_t bytes) {
+  std::string path = base.string();
+  int at = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; at >= 0 && path.size() < bytes; ++level) {
+    const std::string name = std::string(200, char('a' + level % 26));
+    if (mkdirat(at, name.c_str(), 0755) != 0) break;
+    const int next = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = next;
+    path += "/" + name;
+  }
+  if (at < 0 || path.size() < bytes) throw std::runtime_error("cannot nest folders that deep");
+  return {path, at};
+}
+
+void WriteAt(int folder, const std::string& name, const savewriter::Bytes& bytes) {
+  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("write");
+  close(fd);
+}
+
+// The current directory of this process for a while; the lister run
+// meanwhile inherits it.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(int folder) : saved_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (saved_ < 0 || fchdir(folder) != 0) throw std::runtime_error("fchdir");
+  }
+  ~WorkingDirectory() {
+    if (fchdir(saved_) != 0) std::perror("fchdir");
+    close(saved_);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  int saved_;
+};
+
+struct DeepCase {
+  const char* Label;
+  std::size_t FolderBytes;  // the folder's path at least this long
+  std::size_t NameBytes;    // the save's file name, ".save" included
+  bool AsCurrentDirectory;  // listed as the current directory, else named
+};
+
+void PrintTo(const DeepCase& c, std::ostream* out) { *out << c.Label; }
+
+class DeepPath : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(DeepPath, EverySaveIsReadWhateverTheLengthOfItsPath) {
+  const DeepCase& c = GetParam();
+  TempDir dir, home;
+  const auto [folder, fd] = MakeDeepFolder(dir.Path(), c.FolderBytes);
+  const std::string name = std::string(c.NameBytes - 5, 'n') + ".save";
+  savewriter::SaveContent save;
+  save.Name = u"Harbour";
+  save.Chapter = 7;
+  WriteAt(fd, name, savewriter::BuildSave(save));
+
+  // No game folder in an empty home, so that the current directory is listed.
+  const std::vector<std::string> environment = {"HOME=" + home.Path().string(), "WINEPREFIX=", "XDG_CONFIG_HOME="};
+  ChildResult run;
+  if (c.AsCurrentDirectory) {
+    const WorkingDirectory inside(fd);
+    run = RunWithHangLimit({ListerPath(), "--json"}, kEntryHangLimit, false, environment);
+  } else {
+    run = RunWithHangLimit({ListerPath(), "--json", folder}, kEntryHangLimit, false, environment);
+  }
+  close(fd);
+  ASSERT_FALSE(run.Hung);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<Record> records = ParseListing(run.Out);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].File, name);
+  EXPECT_EQ(records[0].Name, "Harbour");
+  EXPECT_EQ(records[0].Chapter, 7u);
+}
+
+// 4,095 bytes is the most a path handed to the system may hold.
+INSTANTIATE_TEST_SUITE_P(Cases, DeepPath,
+                         ::testing::Values(DeepCase{"folder_4000_bytes_name_205_bytes", 4000, 205, false},
+                                           DeepCase{"named_folder_past_4096_bytes", 4300, 20, false},
+                                           DeepCase{"current_directory_past_4096_bytes", 4300, 20, true},
+                                           DeepCase{"current_directory_of_4000_bytes_name_205_bytes", 4000, 205, true}),
+                         [](const auto& test) { return std::string(test.param.Label); });
+
+struct UnreadableCase {
+  const char* Label;
+  std::filesystem::perms Permissions;
+  bool Json;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.Label; }
+
+class UnreadableFolder : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableFolder, IsReportedRatherThanListedAsEmpty) {
+  const UnreadableCase& c = GetParam();
+  TempDir dir;
+  const std::filesystem::path folder = dir.Path() / "saves";
+  std::filesystem::create_directory(folder);
+  savewriter::WriteFile(folder / "a.save", savewriter::BuildSave(savewriter::SaveContent{}));
+  std::filesystem::permissions(folder, c.Permissions);
+  std::vector<std::string> argv = {ListerPath()};
+  if (c.Json) argv.push_back("--json");
+  argv.push_back(folder.string());
+  // Root may read any folder, so it runs as user nobody there.
+  const ChildResult run = RunWithHangLimit(argv, kEntryHangLimit, RunningAsRoot(), {"LC_ALL=C"});
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  if (run.Status == kCannotDropPrivileges) GTEST_SKIP() << "running as root and cannot become nobody";
+  ASSERT_FALSE(run.Hung);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "pellomar-cli: cannot read the folder " + folder.string() + ": Permission denied\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFolder,
+                         ::testing::Values(UnreadableCase{"no_permissions_json", std::filesystem::perms::none, true},
+                                           UnreadableCase{"search_but_no_read_table",
+                                                          std::filesystem::perms::owner_exec |
+                                                              std::filesystem::perms::group_exec |
+                                                              std::filesystem::perms::others_exec,
+                                                          false}),
+                         [](const auto& test) { return std::string(test.param.Label); });
 
 // How far into FullSave() a record got: 0 = only the file name, then name,
 // time stamp, world, screenshot, progress values. Fails the test when a

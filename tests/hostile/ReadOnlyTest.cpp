@@ -88,8 +88,10 @@ TEST(ReadOnly, TheListerOpensSaveFilesForReadingOnlyAndChangesNothing) {
     ++calls;
     if (name == "open" || name == "openat" || name == "openat2") {
       EXPECT_FALSE(OpensForWriting(line)) << "opened for writing: " << line;
+      // Files are opened by name relative to the folder's descriptor; -y
+      // shows the path of the descriptor the open gives.
       for (const std::string& save : plainSaves)
-        if (line.find('"' + save + '"') != std::string::npos) opened.insert(save);
+        if (line.find('<' + save + '>') != std::string::npos) opened.insert(save);
     } else {
       ADD_FAILURE() << "changes the folder: " << line;
     }

@@ -1,5 +1,13 @@
 // The folder the window lists and its folder line: the start-up folder, root
 // and relative folders, long paths shortened to fit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "WindowFixture.h"
 
 using namespace windowtest;
@@ -14,6 +22,7 @@ class TFolderLineTest : public QObject {
   void startUpFolder();
   void relativeFolderStaysRelative();
   void folderWhoseNameIsNotUnicode();
+  void currentDirectoryTooLongToNameIsDot();
 };
 
 void TFolderLineTest::folderLineForRootFolder() {
@@ -149,6 +158,49 @@ void TFolderLineTest::folderWhoseNameIsNotUnicode() {
   QVERIFY(shown.contains(QChar(0xFFFD)));
   QCOMPARE(w.form.Path(), shown);
   QCOMPARE(w.label->toolTip(), shown);
+}
+
+void TFolderLineTest::currentDirectoryTooLongToNameIsDot() {
+  // A current directory whose path passes the 4,095 bytes a path handed to
+  // the system may hold, made one folder at a time, with one save in it.
+  QTemporaryDir dir;
+  // QTemporaryDir cannot remove a tree this deep.
+  struct RemoveTree {
+    std::string path;
+    ~RemoveTree() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } cleanup{QFile::encodeName(dir.path()).toStdString()};
+  QVERIFY(QDir(dir.path()).mkpath("home"));
+  std::string path = QFile::encodeName(dir.path()).toStdString();
+  int at = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (at >= 0 && path.size() <= 4300) {
+    const std::string name(200, 'd');
+    QCOMPARE(mkdirat(at, name.c_str(), 0755), 0);
+    const int next = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = next;
+    path += "/" + name;
+  }
+  QVERIFY(at >= 0);
+  const savewriter::Bytes save = savewriter::BuildSave(SaveWithShot(1, 2, 2));
+  const int file = openat(at, "deep.save", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  QVERIFY(file >= 0);
+  QCOMPARE(write(file, save.data(), save.size()), ssize_t(save.size()));
+  close(file);
+
+  const ScopedEnvironment environment{{"HOME", QFile::encodeName(dir.path() + "/home").toStdString()},
+                                      {"WINEPREFIX", std::nullopt},
+                                      {"XDG_CONFIG_HOME", std::nullopt}};
+  CurrentDirectory restore;
+  QCOMPARE(fchdir(at), 0);
+  close(at);
+  Window w({QStringLiteral("pellomar")});
+  w.Load();
+  QCOMPARE(w.form.Path(), QStringLiteral("."));
+  QCOMPARE(w.Rows(), 1);
+  QCOMPARE(w.Text(0, 0), QStringLiteral("deep.save"));
 }
 
 QTEST_MAIN(TFolderLineTest)
