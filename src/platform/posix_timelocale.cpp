@@ -1,8 +1,13 @@
 // Local time, calendar fields and the user's date and time settings from the
 // C library's locale.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -20,17 +25,42 @@ constexpr std::int64_t kTicksPerDay = 86'400 * kTicksPerSecond;
 // Days from 1601-01-01, where file times start, to 1970-01-01.
 constexpr std::int64_t kDaysFrom1601To1970 = 134'774;
 
+// Whether the C library may be left to read the time zone tz (the value of
+// TZ, null when unset) names. The library reads the file tz names (after a
+// leading ':', below TZDIR or the system's zone folder unless absolute) and,
+// when there is none, takes tz as a rule such as "CET-1CEST,M3.5.0,M10.5.0/3".
+// Opening a FIFO there waits for a writer for ever, and a device or a folder
+// is no zone either: false when tz names anything but a regular file this
+// process may read, and the time then counts as UTC. True for a tz that
+// names nothing (a rule) and for an unset or empty one.
+bool TimeZoneMayBeRead(const char* tz) {
+  if (!tz) return true;  // the system's own zone
+  if (*tz == ':') ++tz;
+  if (!*tz) return true;  // UTC, or the system's zone for ":" alone
+  std::string path = tz;
+  if (path.front() != '/') {
+    const char* zones = std::getenv("TZDIR");
+    path = std::string(zones && *zones ? zones : "/usr/share/zoneinfo") + "/" + path;
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;  // a rule
+  return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 bool UtcToLocalFileTime(TFileTime utc, TFileTime& local) {
   if (utc.Value() >= kFirstInvalidStamp) return false;
   // The offset in effect now, for every stamp, as Windows' conversion does.
-  // tzset first: localtime_r need not look at TZ again by itself.
-  tzset();
-  const time_t now = time(nullptr);
-  struct tm fields {};
-  if (!localtime_r(&now, &fields)) return false;
-  const std::int64_t offset = std::int64_t(fields.tm_gmtoff) * kTicksPerSecond;
+  std::int64_t offset = 0;
+  if (TimeZoneMayBeRead(std::getenv("TZ"))) {
+    // tzset first: localtime_r need not look at TZ again by itself.
+    tzset();
+    const time_t now = time(nullptr);
+    struct tm fields {};
+    if (!localtime_r(&now, &fields)) return false;
+    offset = std::int64_t(fields.tm_gmtoff) * kTicksPerSecond;
+  }
   const auto stamp = std::int64_t(utc.Value());
   std::int64_t shifted = 0;
   if (__builtin_add_overflow(stamp, offset, &shifted) || shifted < 0) return false;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -312,6 +314,85 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFolder,
                                                               std::filesystem::perms::others_exec,
                                                           false}),
                          [](const auto& test) { return std::string(test.param.Label); });
+
+// The date and time text of the one save in dir, listed with environment.
+std::string DateTimeText(const TempDir& dir, const std::vector<std::string>& environment, bool& hung) {
+  const ChildResult run =
+      RunWithHangLimit({ListerPath(), "--json", dir.Path().string()}, kEntryHangLimit, false, environment);
+  hung = run.Hung;
+  if (run.Hung || run.Status != 0) return "exit " + std::to_string(run.Status) + ": " + run.Err;
+  return nlohmann::json::parse(run.Out).at(0).at("date_time_text").get<std::string>();
+}
+
+struct TimeZoneCase {
+  const char* Label;
+  // Makes what TZ names in zones, and gives the environment that names it.
+  std::function<std::vector<std::string>(const std::filesystem::path& zones)> Make;
+  bool ThreeHoursAhead;  // else UTC
+};
+
+void PrintTo(const TimeZoneCase& c, std::ostream* out) { *out << c.Label; }
+
+// A time-zone file three hours ahead of UTC, in the oldest form of the format:
+// no transitions, one local time type "XST".
+savewriter::Bytes ThreeHoursAheadZone() {
+  savewriter::Bytes zone = {'T', 'Z', 'i', 'f'};
+  zone.resize(20, 0);
+  for (const std::uint32_t count : {0u, 0u, 0u, 0u, 1u, 4u})
+    for (int shift = 24; shift >= 0; shift -= 8) zone.push_back(std::uint8_t(count >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8) zone.push_back(std::uint8_t(10800u >> shift));
+  for (const char c : {'\0', '\0', 'X', 'S', 'T', '\0'}) zone.push_back(std::uint8_t(c));
+  return zone;
+}
+
+class TimeZone : public ::testing::TestWithParam<TimeZoneCase> {};
+
+TEST_P(TimeZone, OnlyARegularFileOrARuleIsRead) {
+  const TimeZoneCase& c = GetParam();
+  TempDir dir, zones;
+  savewriter::SaveContent save;
+  save.Name = u"Harbour";
+  save.DateTime = 134179745660000000ull;  // 2026-03-14 15:09:26 UTC
+  savewriter::WriteFile(dir.Path() / "a.save", savewriter::BuildSave(save));
+
+  bool hung = false;
+  const std::string utc = DateTimeText(dir, {"LC_ALL=C", "TZ=UTC0"}, hung);
+  const std::string ahead = DateTimeText(dir, {"LC_ALL=C", "TZ=XST-3"}, hung);
+  ASSERT_NE(utc, ahead);
+  std::vector<std::string> environment = c.Make(zones.Path());
+  environment.push_back("LC_ALL=C");
+  const std::string shown = DateTimeText(dir, environment, hung);
+  ASSERT_FALSE(hung) << "still running after " << kEntryHangLimit << " s";
+  EXPECT_EQ(shown, c.ThreeHoursAhead ? ahead : utc);
+}
+
+std::vector<std::string> NamedFifo(const std::filesystem::path& zones, const std::string& prefix) {
+  if (mkfifo((zones / "zone").c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+  return {"TZ=" + prefix + (zones / "zone").string()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeZone,
+    ::testing::Values(
+        TimeZoneCase{"fifo", [](const auto& zones) { return NamedFifo(zones, ":"); }, false},
+        TimeZoneCase{"fifo_without_colon", [](const auto& zones) { return NamedFifo(zones, ""); }, false},
+        TimeZoneCase{"fifo_in_TZDIR",
+                     [](const auto& zones) {
+                       NamedFifo(zones, "");
+                       return std::vector<std::string>{"TZDIR=" + zones.string(), "TZ=zone"};
+                     },
+                     false},
+        TimeZoneCase{"folder", [](const auto& zones) { return std::vector<std::string>{"TZ=:" + zones.string()}; },
+                     false},
+        TimeZoneCase{"device", [](const auto&) { return std::vector<std::string>{"TZ=:/dev/zero"}; }, false},
+        TimeZoneCase{"zone_file",
+                     [](const auto& zones) {
+                       savewriter::WriteFile(zones / "zone", ThreeHoursAheadZone());
+                       return std::vector<std::string>{"TZ=:" + (zones / "zone").string()};
+                     },
+                     true},
+        TimeZoneCase{"rule", [](const auto&) { return std::vector<std::string>{"TZ=XST-3"}; }, true}),
+    [](const auto& test) { return std::string(test.param.Label); });
 
 // How far into FullSave() a record got: 0 = only the file name, then name,
 // time stamp, world, screenshot, progress values. Fails the test when a
