@@ -1,19 +1,25 @@
-// pellomar-bench-window [--rounds N] [--count N] [FOLDER]
+// pellomar-bench-window [--rounds N] [--count N] [--shot WxH] [FOLDER]
 //
 // The main window on a large folder. Prints, as medians of N rounds:
 // - load to rows: a whole load cycle (the one the window runs at start-up and
-//   on F5), from its start until the rows are in the model and the list has
-//   been laid out and painted; beside it LoadFromDirectory and the making of
-//   the rows' texts, each timed alone on the same folder;
+//   on F5), from its start until the load in the background has ended, the
+//   rows are in the model and the list has been laid out and painted; beside
+//   it LoadFromDirectory and the making of the rows' texts, each timed alone
+//   on the same folder, and the longest stretch during the loads in which
+//   the window's event loop did not run (what a user sees as a freeze);
 // - per column and direction, a header click through lstMainColumnClick,
 //   until the list has been laid out and painted again;
-// - the peak memory of the window, through its reloads and sorts.
+// - the preview of up to 300 rows spread over the list, each until its
+//   screenshot is shown (read again from its file when the window did not
+//   keep it), with how many showed one;
+// - how long closing the window takes during a load;
+// - the peak memory of the window, through its reloads, sorts and previews.
 // Without FOLDER it uses a folder of COUNT generated saves (10,000 by default,
-// 64 x 36 screenshots, varied names, worlds, chapters and times), written
-// once and kept under the build folder for later runs; the folder's name
-// carries a version, to be raised whenever the saves written change. It runs
-// on the offscreen platform unless QT_QPA_PLATFORM says otherwise, and prints
-// figures only.
+// screenshots of WxH, 64 x 36 by default; varied names, worlds, chapters and
+// times), written once and kept under the build folder for later runs; the
+// folder's name carries a version, to be raised whenever the saves written
+// change. It runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise, and prints figures only.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <atomic>
@@ -44,7 +51,9 @@
 
 #include "Figures.h"
 #include "SaveWriter.h"
+#include "mainwindow/ImageView.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/SaveListView.h"
 #include "savedata/VordaSaves.h"
 
 namespace fs = std::filesystem;
@@ -55,8 +64,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int32_t kShotWidth = 64;
-constexpr std::int32_t kShotHeight = 36;
+std::int32_t kShotWidth = 64;
+std::int32_t kShotHeight = 36;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -167,7 +176,8 @@ fs::path CachedFolder(std::uint32_t count) {
 // has been painted after its change.
 class PaintCounter final : public QObject {
  public:
-  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  // Not the widget's child: it may outlive the window it watches.
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
   int Paints() const { return paints_; }
 
  protected:
@@ -209,6 +219,45 @@ std::pair<double, double> CoreLoadMilliseconds(const std::string& dir) {
 
 }  // namespace
 
+// The longest time between two turns of the event loop while it runs, as a
+// timer firing every few milliseconds sees it.
+class StallMeter final : public QObject {
+ public:
+  StallMeter() {
+    timer_.setInterval(2);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      const auto now = Clock::now();
+      if (running_) longest_ = std::max(longest_, Ms(last_, now));
+      last_ = now;
+      running_ = true;
+    });
+  }
+  void Start() {
+    running_ = false;
+    timer_.start();
+  }
+  void Stop() { timer_.stop(); }
+  double Longest() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  Clock::time_point last_{};
+  bool running_ = false;
+  double longest_ = 0;
+};
+
+// Runs the event loop until the window's load has ended and the list has
+// been painted after it.
+bool WaitForLoad(TfrmMain& form, QTreeView* list, const PaintCounter& counter) {
+  QElapsedTimer limit;
+  limit.start();
+  while (form.Loading()) {
+    if (limit.elapsed() > 600000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return WaitForPaint(list, counter, counter.Paints());
+}
+
 int main(int argc, char** argv) {
   int rounds = 9;
   std::uint32_t count = 10000;
@@ -219,10 +268,13 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--count" && i + 1 < argc) {
       count = std::uint32_t(std::max(1, std::atoi(argv[++i])));
+    } else if (arg == "--shot" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &kShotWidth, &kShotHeight) == 2 &&
+               kShotWidth > 0 && kShotHeight > 0) {
+      ++i;
     } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
       folder = arg;
     } else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--count N] [FOLDER]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rounds N] [--count N] [--shot WxH] [FOLDER]\n", argv[0]);
       return 2;
     }
   }
@@ -242,19 +294,24 @@ int main(int argc, char** argv) {
               CpuModel().c_str(), qVersion(), qPrintable(QApplication::platformName()));
   const long peakBefore = PeakKiB();
 
-  TfrmMain form({"pellomar", folder});
-  auto* list = form.findChild<QTreeView*>(QStringLiteral("lstMain"));
-  if (!list) {
-    std::fprintf(stderr, "%s: the window has no list\n", argv[0]);
+  const std::vector<platform::TNativeString> arguments{"pellomar", folder};
+  auto form = std::make_unique<TfrmMain>(arguments);
+  auto* list = form->findChild<QTreeView*>(QStringLiteral("lstMain"));
+  auto* image = form->findChild<TImageView*>(QStringLiteral("imgView"));
+  if (!list || !image) {
+    std::fprintf(stderr, "%s: the window has no list or preview\n", argv[0]);
     return 1;
   }
   const PaintCounter counter(list->viewport());
   QAbstractItemModel* model = list->model();
+  StallMeter stalls;
+  stalls.Start();
 
   // The first load: the one the window posts to itself at its creation.
   auto start = Clock::now();
-  form.show();
-  if (!WaitForPaint(list, counter, 0) || model->rowCount() == 0) {
+  form->show();
+  QCoreApplication::sendPostedEvents(form.get(), TfrmMain::WM_DOLOAD);
+  if (!WaitForLoad(*form, list, counter) || model->rowCount() == 0) {
     std::fprintf(stderr, "%s: no rows after the first load\n", argv[0]);
     return 1;
   }
@@ -262,16 +319,14 @@ int main(int argc, char** argv) {
   const int rows = model->rowCount();
 
   // Load cycles, as F5 runs them.
-  std::vector<double> cycles, inCycle;
+  std::vector<double> cycles;
   for (int r = 0; r < rounds; ++r) {
-    const int paints = counter.Paints();
     start = Clock::now();
-    form.OnWmDoLoad();
-    const auto loaded = Clock::now();
-    if (!WaitForPaint(list, counter, paints)) return 1;
+    form->OnWmDoLoad();
+    if (!WaitForLoad(*form, list, counter)) return 1;
     cycles.push_back(Ms(start, Clock::now()));
-    inCycle.push_back(Ms(start, loaded));
   }
+  stalls.Stop();
 
   // Header clicks: each column twice per round, which sorts it both ways
   // (the header's indicator tells which way a click went). Each round starts
@@ -284,7 +339,7 @@ int main(int argc, char** argv) {
       for (int click = 0; click < 2; ++click) {
         const int paints = counter.Paints();
         start = Clock::now();
-        form.lstMainColumnClick(int(column));
+        form->lstMainColumnClick(int(column));
         const auto sorted = Clock::now();
         if (!WaitForPaint(list, counter, paints)) return 1;
         const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
@@ -292,10 +347,47 @@ int main(int argc, char** argv) {
         (ascending ? upClick : downClick)[column].push_back(Ms(start, sorted));
       }
     }
-    form.OnWmDoLoad();
-    if (!WaitForPaint(list, counter, counter.Paints())) return 1;
+    form->OnWmDoLoad();
+    if (!WaitForLoad(*form, list, counter)) return 1;
+  }
+
+  // Previews of rows spread over the list, each until its picture shows (or
+  // a second has passed: a save without screenshot shows none).
+  const int sampled = std::min(rows, 300);
+  int shown = 0;
+  std::vector<double> previews;
+  for (int i = 0; i < sampled; ++i) {
+    const int row = int(std::int64_t(i) * rows / sampled);
+    start = Clock::now();
+    list->setCurrentIndex(model->index(row, 0));
+    QElapsedTimer limit;
+    limit.start();
+    while (image->Image().isNull() && limit.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    if (!image->Image().isNull()) {
+      ++shown;
+      previews.push_back(Ms(start, Clock::now()));
+    }
   }
   const long peakWindow = PeakKiB();
+
+  // Closing during a load, once it is well under way.
+  form->OnWmDoLoad();
+  auto* view = qobject_cast<TSaveListView*>(list);
+  const QString progressPrefix = QStringLiteral("Loading saves: ");
+  QElapsedTimer limit;
+  limit.start();
+  while (form->Loading() && limit.elapsed() < 600000) {
+    const QString text = view ? view->EmptyText() : QString();
+    if (text.startsWith(progressPrefix) && text.mid(progressPrefix.size()).section(' ', 0, 0).toInt() >= rows / 4)
+      break;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  const bool closedDuringLoad = form->Loading();
+  start = Clock::now();
+  form->close();
+  form.reset();
+  const double closing = Ms(start, Clock::now());
 
   // The core's share of a load cycle, on the same folder; this holds a
   // second set of records beside the window's, so it runs last.
@@ -308,9 +400,9 @@ int main(int argc, char** argv) {
 
   std::printf("  %d rows, medians of %d rounds\n", rows, rounds);
   std::printf("  %-44s %8.1f ms\n", "first load, from showing the window", firstLoad);
-  std::printf("  %-44s %8.1f ms (min %.1f)\n", "load to rows (cycle, laid out, painted)", Median(cycles),
-              *std::min_element(cycles.begin(), cycles.end()));
-  std::printf("  %-44s %8.1f ms\n", "  of which the load cycle itself", Median(inCycle));
+  std::printf("  %-44s %8.1f ms (min %.1f), %.2f us a row\n", "load to rows (cycle, laid out, painted)", Median(cycles),
+              *std::min_element(cycles.begin(), cycles.end()), Median(cycles) * 1000 / rows);
+  std::printf("  %-44s %8.1f ms\n", "longest event-loop stall during the loads", stalls.Longest());
   std::printf("  %-44s %8.1f ms\n", "its parts timed alone: LoadFromDirectory", Median(core));
   std::printf("  %-44s %8.1f ms\n", "                       the rows' texts", Median(texts));
   std::printf("  sort by a header click, until laid out and painted (of which in the click):\n");
@@ -319,11 +411,15 @@ int main(int argc, char** argv) {
   for (std::size_t column = 0; column < columns; ++column) {
     const double a = Median(up[column]), d = Median(down[column]);
     worst = std::max({worst, a, d});
-    std::printf("    %-10s %8.2f ms (%6.2f ms) %8.2f ms (%6.2f ms)\n",
-                qPrintable(model->headerData(int(column), Qt::Horizontal).toString()), a, Median(upClick[column]), d,
-                Median(downClick[column]));
+    std::printf("    %-10s %8.2f ms (%6.2f ms) %8.2f ms (%6.2f ms)\n", kSaveColumnTitles[column], a,
+                Median(upClick[column]), d, Median(downClick[column]));
   }
   std::printf("  slowest column: %.2f ms\n", worst);
+  std::printf("  previews: %d of %d rows sampled showed their screenshot, median %.1f ms until shown (max %.1f)\n",
+              shown, sampled, previews.empty() ? 0.0 : Median(previews),
+              previews.empty() ? 0.0 : *std::max_element(previews.begin(), previews.end()));
+  std::printf("  %-44s %8.1f ms%s\n", "closing the window during a load", closing,
+              closedDuringLoad ? "" : " (the load had ended first)");
   std::printf("  peak RSS of the window with its records: %.1f MiB (%.1f MiB before the window)\n",
               double(peakWindow) / 1024, double(peakBefore) / 1024);
   return 0;

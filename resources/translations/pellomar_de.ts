@@ -79,6 +79,22 @@
         <source>This folder cannot be read: %1</source>
         <translation>Dieser Ordner kann nicht gelesen werden: %1</translation>
     </message>
+    <message>
+        <source>Loading saves…</source>
+        <translation>Spielstände werden geladen …</translation>
+    </message>
+    <message>
+        <source>Loading saves: %1 of %2</source>
+        <translation>Spielstände werden geladen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Loading was stopped: the list is incomplete, with %1 of %2 saves.</source>
+        <translation>Das Laden wurde abgebrochen: Die Liste ist unvollständig, mit %1 von %2 Spielständen.</translation>
+    </message>
+    <message>
+        <source>This save could not be read completely.</source>
+        <translation>Dieser Spielstand konnte nicht vollständig gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>text</name>

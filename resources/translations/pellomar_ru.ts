@@ -79,6 +79,22 @@
         <source>This folder cannot be read: %1</source>
         <translation>Эту папку не удаётся прочитать: %1</translation>
     </message>
+    <message>
+        <source>Loading saves…</source>
+        <translation>Загрузка сохранений…</translation>
+    </message>
+    <message>
+        <source>Loading saves: %1 of %2</source>
+        <translation>Загрузка сохранений: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Loading was stopped: the list is incomplete, with %1 of %2 saves.</source>
+        <translation>Загрузка прервана: список неполон, в нём %1 из %2 сохранений.</translation>
+    </message>
+    <message>
+        <source>This save could not be read completely.</source>
+        <translation>Это сохранение не удалось прочитать полностью.</translation>
+    </message>
 </context>
 <context>
     <name>text</name>

@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QShortcut>
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "mainwindow/ImageView.h"
@@ -19,6 +22,7 @@
 #include "platform/collate.h"
 #include "platform/files.h"
 #include "platform/native.h"
+#include "savedata/BackgroundLoad.h"
 #include "savedata/DefaultSavePath.h"
 #include "savedata/SaveOrder.h"
 #include "savedata/ViewRules.h"
@@ -57,6 +61,44 @@ QAccessibleInterface* AccessibleWindowParts(const QString& className, QObject* o
   if (className == QLatin1String("TImageView"))
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
   return nullptr;
+}
+
+void RankRows(std::vector<TSaveRow>& rows) {
+  // Every column's ranks, made once here so that each sort the user asks for
+  // later takes linear time; the columns are ranked side by side.
+  std::vector<const TVordaSave*> saves;
+  std::vector<TSaveSortKeys> keys;
+  saves.reserve(rows.size());
+  keys.reserve(rows.size());
+  for (const TSaveRow& row : rows) {
+    saves.push_back(row.Save);
+    keys.push_back(SaveSortKeys(*row.Save));
+  }
+  std::vector<const TSaveSortKeys*> keyOf;
+  keyOf.reserve(keys.size());
+  for (const TSaveSortKeys& key : keys) keyOf.push_back(&key);
+  std::array<std::vector<std::uint32_t>, scColumnCount> ranks;
+  std::vector<std::thread> rankers;
+  for (int column = 0; column < scColumnCount; ++column) {
+    auto rank = [&, column] { ranks[std::size_t(column)] = SaveRanks(saves, keyOf, column); };
+    try {
+      rankers.emplace_back(rank);
+    } catch (const std::system_error&) {
+      rank();  // no thread to be had: on this one
+    }
+  }
+  for (std::thread& ranker : rankers) ranker.join();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t c = 0; c < std::size_t(scColumnCount); ++c) rows[i].Ranks[c] = ranks[c][i];
+    rows[i].Ranked = true;
+  }
+  // In the order every load ends with, so that the window's own sort by file
+  // name finds nothing to move.
+  const std::vector<std::size_t> order = OrderOfRanks(ranks[scFile], +1);
+  std::vector<TSaveRow> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 }  // namespace
@@ -105,6 +147,8 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   }
   auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(reload, &QShortcut::activated, this, &TfrmMain::Reload);
+  auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(stop, &QShortcut::activated, this, &TfrmMain::StopLoad);
 
   FormCreate(arguments);
 }
@@ -129,6 +173,10 @@ void TfrmMain::FormCreate(const std::vector<platform::TNativeString>& arguments)
 }
 
 void TfrmMain::FormDestroy() {
+  // A load under way is abandoned: its thread ends before the records go.
+  FClosing = true;
+  FShotReader.reset();
+  FLoad.reset();
   // The rows go first, so that none ever points at a destroyed record.
   FRows->Clear();
   FSaves.reset();
@@ -137,6 +185,14 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::customEvent(QEvent* event) {
   if (event->type() == WM_DOLOAD) {
     OnWmDoLoad();
+    return;
+  }
+  if (event->type() == WM_LOADNEWS) {
+    OnLoadNews();
+    return;
+  }
+  if (event->type() == WM_SCREENSHOTREAD) {
+    OnScreenshotRead();
     return;
   }
   QWidget::customEvent(event);
@@ -157,23 +213,104 @@ void TfrmMain::changeEvent(QEvent* event) {
 void TfrmMain::OnWmDoLoad() { btnPathClick(nullptr); }
 
 void TfrmMain::btnPathClick(QObject* sender) {
+  // One load at a time; the controls that start one are disabled meanwhile.
+  if (FLoad) return;
   // Disabling the focused control leaves the window without focus; it goes
   // back where it was once the controls are enabled again.
-  const QPointer<QWidget> focused = focusWidget();
+  FFocused = focusWidget();
   ui->btnPath->setEnabled(false);
   ui->lstMain->setEnabled(false);
+  try {
+    if (!sender || ChooseFolder()) {
+      StartLoad();
+      return;  // the load ends in FinishLoad
+    }
+  } catch (const std::exception& e) {
+    FinishCycle(true, QString::fromUtf8(e.what()));
+    return;
+  } catch (...) {
+    FinishCycle(true, QString());
+    return;
+  }
+  FinishCycle(false, QString());
+}
+
+void TfrmMain::StartLoad() {
+  ui->lblPath->SetPath(FolderLineText(Path()));
+  // The rows point at the records that the load is about to destroy. Many
+  // rows take a while to free: the load's thread does it.
+  FOldRows = FRows->TakeRows();
+  FShotWanted = 0;
+  ui->lblStatus->hide();
+  ui->lstMain->SetEmptyText(tr("Loading saves…"));
+  FNewRows.clear();
+  FClosing = false;
+
+  TLoadSettings settings;
+  settings.KeptScreenshotMemory = kKeptScreenshotMemory;
+  if (FAdjustLoad) FAdjustLoad(settings);
+  FLoad = std::make_unique<TBackgroundLoad>(
+      *FSaves, platform::WithTrailingDelimiter(FPath), std::move(settings), [this] { MakeRows(); },
+      [this] { QCoreApplication::postEvent(this, new QEvent(WM_LOADNEWS)); });
+}
+
+void TfrmMain::MakeRows() {
+  // Runs on the load's thread, once the records are read; the window does
+  // not touch FNewRows until the load has ended. Rows made before a failure
+  // stay, as if they had been added one by one.
+  FOldRows = {};
+  FNewRows.reserve(std::size_t(FSaves->Count()));
+  for (std::int32_t i = 0; i < FSaves->Count() && !FClosing; ++i) {
+    const TVordaSave& save = FSaves->Items(i);
+    FNewRows.push_back({&save, FRowTexts(save), FSaves->Complete(i), FSaves->ScreenshotReleased(i)});
+  }
+  if (!FClosing) RankRows(FNewRows);
+}
+
+void TfrmMain::OnLoadNews() {
+  if (!FLoad) return;
+  const TBackgroundLoad::TNews news = FLoad->Collect();
+  FLoadFound = news.Found;
+  if (!news.Finished) {
+    if (news.Listed) ui->lstMain->SetEmptyText(tr("Loading saves: %1 of %2").arg(news.Done).arg(news.Found));
+    return;
+  }
+  FinishLoad();
+}
+
+void TfrmMain::StopLoad() {
+  if (FLoad) FLoad->Stop();
+}
+
+void TfrmMain::FinishLoad() {
   bool failed = false;
   QString error;
   try {
-    if (!sender || ChooseFolder()) LoadFolder();
+    FLoad->Wait();
   } catch (const std::exception& e) {
     failed = true;
     error = QString::fromUtf8(e.what());
   } catch (...) {
     failed = true;
   }
+  FLoad.reset();
+  FRows->SetRows(std::move(FNewRows));
+  FNewRows = {};
+  ui->lstMain->SetEmptyText(QString());
+  if (FSaves->Stopped()) {
+    ui->lblStatus->setText(
+        tr("Loading was stopped: the list is incomplete, with %1 of %2 saves.").arg(FSaves->Count()).arg(FLoadFound));
+    ui->lblStatus->show();
+  } else if (FRows->rowCount() == 0 && !failed) {
+    ExplainEmptyList();
+  }
+  FinishCycle(failed, error);
+}
+
+void TfrmMain::FinishCycle(bool failed, QString error) {
   CompleteLoad();
-  if (focused && !focusWidget()) focused->setFocus(Qt::OtherFocusReason);
+  if (FFocused && !focusWidget()) FFocused->setFocus(Qt::OtherFocusReason);
+  FFocused = nullptr;
   if (failed) {
     if (error.isEmpty()) error = tr("An unexpected error ended the loading of the folder.");
     QMessageBox::critical(this, windowTitle(), error);
@@ -187,29 +324,6 @@ bool TfrmMain::ChooseFolder() {
   if (!BrowseForFolder(this, path, QString(), path, FFolderDialog)) return false;
   FPath = ToNative(path);
   return true;
-}
-
-void TfrmMain::LoadFolder() {
-  ui->lblPath->SetPath(FolderLineText(Path()));
-  // The rows point at the records that the load is about to destroy.
-  FRows->Clear();
-  ui->lstMain->SetEmptyText(QString());
-  FSaves->LoadFromDirectory(platform::WithTrailingDelimiter(FPath));
-
-  std::vector<TSaveRow> rows;
-  rows.reserve(std::size_t(FSaves->Count()));
-  try {
-    for (std::int32_t i = 0; i < FSaves->Count(); ++i) {
-      const TVordaSave& save = FSaves->Items(i);
-      rows.push_back({&save, FRowTexts(save)});
-    }
-  } catch (...) {
-    // The rows made so far stay listed, as if they had been added one by one.
-    FRows->SetRows(std::move(rows));
-    throw;
-  }
-  FRows->SetRows(std::move(rows));
-  if (FRows->rowCount() == 0) ExplainEmptyList();
 }
 
 void TfrmMain::ExplainEmptyList() {
@@ -286,14 +400,44 @@ const TVordaSave* TfrmMain::SelectedSave() const {
 
 void TfrmMain::lstMainClick() {
   // With no row selected the preview keeps what it shows.
-  const TVordaSave* save = SelectedSave();
-  if (!save) return;
+  const QModelIndexList selected = ui->lstMain->selectionModel()->selectedRows();
+  const TSaveRow* row = selected.isEmpty() ? nullptr : FRows->RowOfItem(selected.first().row());
+  if (!row || !row->Save) return;
+  const TVordaSave& save = *row->Save;
+  FShotWanted = 0;
+  if (!save.Screenshot && row->ScreenshotReleased) {
+    // Not kept in memory: read again from the file, off the window's thread.
+    // Until it arrives the preview shows nothing rather than another save.
+    ui->imgView->SetImage(QImage());
+    if (!FShotReader)
+      FShotReader = std::make_unique<TScreenshotReader>(
+          [this] { QCoreApplication::postEvent(this, new QEvent(WM_SCREENSHOTREAD)); });
+    FShotWanted = ++FShotTickets;
+    FShotFile = save.FileName;
+    FShotReader->Request(FShotWanted, platform::WithTrailingDelimiter(FPath), save.FileName);
+    return;
+  }
   // The view gets a copy: a reload destroys the records and their bitmaps
   // but leaves the picture on screen alone.
-  ui->imgView->SetImage(save->Screenshot ? ImageFromBitmap(*save->Screenshot) : QImage());
-  const QString file = FromNative(save->FileName);
-  ui->imgView->setAccessibleName(save->Screenshot ? tr("Screenshot of %1").arg(file)
-                                                  : tr("No screenshot of %1").arg(file));
+  ShowScreenshot(save.FileName, save.Screenshot ? ImageFromBitmap(*save.Screenshot) : QImage());
+}
+
+void TfrmMain::ShowScreenshot(const platform::TNativeString& fileName, QImage image) {
+  const QString file = FromNative(fileName);
+  ui->imgView->setAccessibleName(image.isNull() ? tr("No screenshot of %1").arg(file)
+                                                : tr("Screenshot of %1").arg(file));
+  ui->imgView->SetImage(std::move(image));
+}
+
+void TfrmMain::OnScreenshotRead() {
+  std::uint64_t ticket = 0;
+  std::unique_ptr<platform::TBitmap> screenshot;
+  if (!FShotReader || !FShotReader->Collect(ticket, screenshot)) return;
+  // An answer for a row no longer selected, or from before a reload, is
+  // dropped.
+  if (ticket == 0 || ticket != FShotWanted) return;
+  FShotWanted = 0;
+  ShowScreenshot(FShotFile, screenshot ? ImageFromBitmap(*screenshot) : QImage());
 }
 
 void TfrmMain::lstMainDblClick() {

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QEvent>
+#include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "mainwindow/FolderPicker.h"
 #include "mainwindow/SaveListModel.h"
 #include "platform/native.h"
+#include "savedata/BackgroundLoad.h"
 #include "savedata/VordaSaves.h"
 
 namespace Ui {
@@ -26,6 +31,15 @@ class TfrmMain final : public QWidget {
   // Posted to the window at its creation: the first load then runs from the
   // event loop, once the window is on screen.
   static constexpr QEvent::Type WM_DOLOAD = QEvent::Type(QEvent::User + 123);
+  // Posted by the load's thread when there is news of the load, and by the
+  // screenshot reader when a screenshot has been read again.
+  static constexpr QEvent::Type WM_LOADNEWS = QEvent::Type(QEvent::User + 124);
+  static constexpr QEvent::Type WM_SCREENSHOTREAD = QEvent::Type(QEvent::User + 125);
+
+  // Screenshot memory the records keep. Screenshots beyond it are read again
+  // from their files when previewed: 256 MiB keeps some 30 screenshots of
+  // 1920 x 1080, or 29,000 of 64 x 36, with the window well within 1 GiB.
+  static constexpr std::uint64_t kKeptScreenshotMemory = std::uint64_t(256) << 20;
 
   // arguments in native form, as platform::CommandLineArguments gives them;
   // argument 1, when it names an existing folder, is the folder to list.
@@ -33,7 +47,9 @@ class TfrmMain final : public QWidget {
   ~TfrmMain() override;
 
   // Whether a load is under way.
-  bool Loading() const { return FLoading; }
+  bool Loading() const { return FLoad != nullptr; }
+  // Stops the load under way (Esc): the saves read so far are listed.
+  void StopLoad();
 
   // The folder listed, as given (a relative folder stays relative), in its
   // display form.
@@ -44,6 +60,10 @@ class TfrmMain final : public QWidget {
   void SetRowTexts(TSaveRowTextsFunction rowTexts) { FRowTexts = std::move(rowTexts); }
   void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
   void SetFolderDialog(TFolderDialog dialog) { FFolderDialog = std::move(dialog); }
+  // Test hook: adjusts the settings of every load the window starts (the
+  // number of workers, the screenshot memory kept, a callback per record).
+  using TLoadSettingsHook = std::function<void(TLoadSettings&)>;
+  void SetLoadSettings(TLoadSettingsHook adjust) { FAdjustLoad = std::move(adjust); }
 
   // The load cycle. sender is the Path button when the user pressed it, and
   // null when the program reloads on its own (start-up, F5).
@@ -68,8 +88,17 @@ class TfrmMain final : public QWidget {
   void FormDestroy();
   // Lets the user choose the folder to list; false when no folder was chosen.
   bool ChooseFolder();
-  // Lists FPath: steps that may fail and leave the completion to the caller.
-  void LoadFolder();
+  // Starts loading FPath in the background.
+  void StartLoad();
+  // On the load's thread: the rows of the records just read.
+  void MakeRows();
+  void OnLoadNews();
+  // Lists the records of the load that has ended, then completes the cycle.
+  void FinishLoad();
+  // The end of every load cycle: completion, focus, and the error, if any.
+  void FinishCycle(bool failed, QString error);
+  void ShowScreenshot(const platform::TNativeString& fileName, QImage image);
+  void OnScreenshotRead();
   // Runs at the end of every load cycle, whatever happened before.
   void CompleteLoad();
   // The order every load cycle that leaves rows ends with.
@@ -92,11 +121,21 @@ class TfrmMain final : public QWidget {
   std::unique_ptr<TVordaSaves> FSaves;
   // Native, so that a folder whose name is not valid Unicode still lists.
   platform::TNativeString FPath;
-  bool FLoading = false;
   // Per column the direction of its next sort: +1 ascending, -1 descending.
   std::vector<std::int32_t> FSortOrder;
-  TSaveListModel* FRows = nullptr;  // owned by the window
+  TSaveListModel* FRows = nullptr;         // owned by the window
+  std::unique_ptr<TBackgroundLoad> FLoad;  // the load under way, if any
+  std::vector<TSaveRow> FNewRows;          // made on the load's thread
+  std::vector<TSaveRow> FOldRows;          // freed on the load's thread
+  std::atomic<bool> FClosing{false};
+  std::int32_t FLoadFound = 0;
+  QPointer<QWidget> FFocused;
+  std::unique_ptr<TScreenshotReader> FShotReader;
+  std::uint64_t FShotTickets = 0;
+  std::uint64_t FShotWanted = 0;  // the reading the preview waits for; 0 for none
+  platform::TNativeString FShotFile;
   TSaveRowTextsFunction FRowTexts = SaveRowTexts;
   TFileManagerOpener FOpenFileManager = ShowInFileManager;
   TFolderDialog FFolderDialog = AskForFolder;
+  TLoadSettingsHook FAdjustLoad;
 };

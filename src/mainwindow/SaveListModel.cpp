@@ -28,6 +28,14 @@ void TSaveListModel::Clear() {
   endResetModel();
 }
 
+std::vector<TSaveRow> TSaveListModel::TakeRows() {
+  beginResetModel();
+  std::vector<TSaveRow> rows = std::move(rows_);
+  rows_.clear();
+  endResetModel();
+  return rows;
+}
+
 void TSaveListModel::SetRows(std::vector<TSaveRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
@@ -39,6 +47,11 @@ const TVordaSave* TSaveListModel::SaveOfItem(int row) const {
   return rows_[std::size_t(row)].Save;
 }
 
+const TSaveRow* TSaveListModel::RowOfItem(int row) const {
+  if (row < 0 || std::size_t(row) >= rows_.size()) return nullptr;
+  return &rows_[std::size_t(row)];
+}
+
 const TSaveRowTexts& TSaveListModel::TextsOfItem(int row) const {
   if (row < 0 || std::size_t(row) >= rows_.size()) return kNoTexts;
   return rows_[std::size_t(row)].Texts;
@@ -48,10 +61,19 @@ void TSaveListModel::Sort(int column, std::int32_t direction, const TRowComparis
   if (column < 0 || column >= scColumnCount) return;
   std::vector<const TVordaSave*> saves;
   saves.reserve(rows_.size());
-  for (const TSaveRow& row : rows_) saves.push_back(row.Save);
+  bool ranked = true;
+  for (const TSaveRow& row : rows_) {
+    saves.push_back(row.Save);
+    ranked = ranked && row.Ranked;
+  }
 
   std::vector<std::size_t> order;
-  if (std::find(saves.begin(), saves.end(), nullptr) == saves.end()) {
+  if (ranked && std::find(saves.begin(), saves.end(), nullptr) == saves.end()) {
+    std::vector<std::uint32_t> ranks;
+    ranks.reserve(rows_.size());
+    for (const TSaveRow& row : rows_) ranks.push_back(row.Ranks[std::size_t(column)]);
+    order = OrderOfRanks(ranks, direction);
+  } else if (std::find(saves.begin(), saves.end(), nullptr) == saves.end()) {
     order = SortedSaveOrder(saves, column, direction);
   } else {
     order.resize(rows_.size());
@@ -102,8 +124,15 @@ bool TSaveListModel::IsRowIndex(const QModelIndex& index) const {
 
 QVariant TSaveListModel::data(const QModelIndex& index, int role) const {
   if (!IsRowIndex(index)) return {};
-  if (role == Qt::DisplayRole) return rows_[std::size_t(index.row())].Texts[std::size_t(index.column())];
-  return {};
+  const TSaveRow& row = rows_[std::size_t(index.row())];
+  switch (role) {
+    case Qt::DisplayRole: return row.Texts[std::size_t(index.column())];
+    case kCompleteRole: return row.Complete;
+    case Qt::ToolTipRole:
+      if (!row.Complete) return QCoreApplication::translate("TfrmMain", "This save could not be read completely.");
+      return {};
+    default: return {};
+  }
 }
 
 QVariant TSaveListModel::headerData(int section, Qt::Orientation orientation, int role) const {

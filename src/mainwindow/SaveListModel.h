@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "savedata/SaveColumns.h"
+#include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
 
 using TSaveRowTexts = std::array<QString, scColumnCount>;
@@ -30,29 +31,43 @@ using TRowComparison = std::function<int(int rowA, int rowB)>;
 struct TSaveRow {
   const TVordaSave* Save = nullptr;
   TSaveRowTexts Texts;
+  bool Complete = true;             // the save was read to its end
+  bool ScreenshotReleased = false;  // its screenshot is to be read again
+  // The row's rank on each column among the rows of its load (SaveRanks),
+  // when made with the rows: sorts then take linear time.
+  std::array<std::uint32_t, scColumnCount> Ranks{};
+  bool Ranked = false;
 };
 
 class TSaveListModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // Whether a row's save was read completely, as a bool.
+  static constexpr int kCompleteRole = Qt::UserRole + 1;
+
   explicit TSaveListModel(QObject* parent = nullptr);
 
   // Removes every row.
   void Clear();
+  // Removes every row and hands them over, for destroying elsewhere.
+  std::vector<TSaveRow> TakeRows();
   // Replaces all rows at once, so that views lay out the list a single time.
   void SetRows(std::vector<TSaveRow> rows);
 
   // Puts the rows in order on column, ascending when direction is positive
   // and descending otherwise; rows that compare equal keep their order.
-  // Rows that all carry records are ordered as CompareSaves orders them (each
-  // text's collation key made once); compare, which must give the same order
+  // Rows that all carry records are ordered as CompareSaves orders them (by
+  // their ranks when all have them, else with each text's collation key made
+  // once); compare, which must give the same order
   // with the direction applied, decides when some row has no record. Views
   // keep their selection and current row on the same records.
   void Sort(int column, std::int32_t direction, const TRowComparison& compare);
 
   // The record behind a row, or null for a row that does not exist.
   const TVordaSave* SaveOfItem(int row) const;
+  // The row itself, or null for a row that does not exist.
+  const TSaveRow* RowOfItem(int row) const;
   // The texts a row shows, or empty texts for a row that does not exist.
   const TSaveRowTexts& TextsOfItem(int row) const;
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "mainwindow/SaveListModel.h"
+
 QString TSaveCellDelegate::CellToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (!index.isValid()) return {};
   const QString rowTip = index.data(Qt::ToolTipRole).toString();
@@ -15,6 +17,14 @@ QString TSaveCellDelegate::CellToolTip(const QStyleOptionViewItem& option, const
   const bool cutOff = !cell.text.isEmpty() && sizeHint(option, index).width() > option.rect.width();
   if (!cutOff) return rowTip;
   return rowTip.isEmpty() ? cell.text : cell.text + QLatin1Char('\n') + rowTip;
+}
+
+void TSaveCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const QVariant complete = index.data(TSaveListModel::kCompleteRole);
+  if (!complete.isValid() || complete.toBool()) return;
+  for (const auto group : {QPalette::Active, QPalette::Inactive})
+    option->palette.setColor(group, QPalette::Text, option->palette.color(group, QPalette::PlaceholderText));
 }
 
 bool TSaveCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

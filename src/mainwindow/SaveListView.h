@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
-// Draws the cells as usual; its tooltip for a cell is the cell's full text
+// Draws the cells, those of a save read incompletely muted; its tooltip for a cell is the cell's full text
 // when the column is too narrow for it, and the row's own tooltip (if any)
 // beneath.
 class TSaveCellDelegate final : public QStyledItemDelegate {
@@ -21,6 +21,10 @@ class TSaveCellDelegate final : public QStyledItemDelegate {
 
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
+
+ protected:
+  // A row whose save could not be read completely is drawn muted.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 class TSaveListView final : public QTreeView {

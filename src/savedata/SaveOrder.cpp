@@ -68,3 +68,70 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
   }
   return order;
 }
+
+TSaveSortKeys SaveSortKeys(const TVordaSave& save) {
+  return {platform::SortKey(TextOf(save, scFile)), platform::SortKey(TextOf(save, scName)),
+          platform::SortKey(TextOf(save, scWorld))};
+}
+
+std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves,
+                                         std::span<const TSaveSortKeys* const> keys, int column, int direction) {
+  if (!IsTextColumn(column) || keys.size() != saves.size()) return SortedSaveOrder(saves, column, direction);
+  std::vector<std::size_t> order(saves.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto firstNull =
+      std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return saves[i] != nullptr && keys[i]; });
+  const auto key = [&](std::size_t i) -> const std::string& {
+    return column == scFile ? keys[i]->File : (column == scName ? keys[i]->Name : keys[i]->World);
+  };
+  const bool descending = direction <= 0;
+  std::stable_sort(order.begin(), firstNull,
+                   [&](std::size_t x, std::size_t y) { return descending ? key(y) < key(x) : key(x) < key(y); });
+  return order;
+}
+
+std::vector<std::uint32_t> SaveRanks(std::span<const TVordaSave* const> saves,
+                                     std::span<const TSaveSortKeys* const> keys, int column) {
+  std::vector<std::uint32_t> ranks(saves.size(), std::uint32_t(saves.size() ? saves.size() - 1 : 0));
+  if (keys.size() != saves.size() || column < 0 || column >= scColumnCount) return ranks;
+  std::vector<const TVordaSave*> present(saves.begin(), saves.end());
+  for (std::size_t i = 0; i < present.size(); ++i)
+    if (!keys[i]) present[i] = nullptr;
+  const std::vector<std::size_t> order = SortedSaveOrder(present, keys, column, +1);
+  // Equal keys are equal texts to the collation; equal numbers are equal.
+  const auto same = [&](std::size_t a, std::size_t b) {
+    switch (column) {
+      case scFile: return keys[a]->File == keys[b]->File;
+      case scName: return keys[a]->Name == keys[b]->Name;
+      case scWorld: return keys[a]->World == keys[b]->World;
+      default: return NumberOf(*present[a], column) == NumberOf(*present[b], column);
+    }
+  };
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < order.size() && present[order[i]]; ++i) {
+    if (i == 0 || !same(order[i - 1], order[i])) rank = std::uint32_t(i);
+    ranks[order[i]] = rank;
+  }
+  return ranks;
+}
+
+std::vector<std::size_t> OrderOfRanks(std::span<const std::uint32_t> ranks, int direction) {
+  // A counting sort: how many rows hold each rank tells where each rank's
+  // rows start; rows then go there in their present order.
+  const std::size_t n = ranks.size();
+  if (n == 0) return {};
+  const auto slot = [n](std::uint32_t rank) { return std::min<std::size_t>(rank, n - 1); };
+  std::vector<std::size_t> count(n, 0);
+  for (const std::uint32_t rank : ranks) ++count[slot(rank)];
+  std::vector<std::size_t> start(n);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    // Ascending, rank 0 starts the list; descending, the highest rank does.
+    const std::size_t r = direction > 0 ? i : n - 1 - i;
+    start[r] = next;
+    next += count[r];
+  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[start[slot(ranks[i])]++] = i;
+  return order;
+}

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "savedata/SaveColumns.h"
@@ -20,3 +22,31 @@ int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column);
 // equal keep their order. Null entries go last, in their order. Each text is
 // turned into a collation key once, so this is the way to sort many rows.
 std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves, int column, int direction);
+
+// The collation keys of a record's text columns, made once so that later
+// sorts on those columns only compare bytes.
+struct TSaveSortKeys {
+  std::string File, Name, World;
+};
+
+// The keys of save's file name, name and world, as SortedSaveOrder makes them.
+TSaveSortKeys SaveSortKeys(const TVordaSave& save);
+
+// SortedSaveOrder with the text columns' keys made beforehand: keys[i]
+// belongs to saves[i] (neither may be null where the other is not). The
+// order is the one SortedSaveOrder gives.
+std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves,
+                                         std::span<const TSaveSortKeys* const> keys, int column, int direction);
+
+// The rank of each record on column: records in ascending order get ranks
+// 0, 1, 2, ..., except that records comparing equal share the rank of the
+// first of them. Null entries (in saves or keys) rank after every record.
+// Made once per load, ranks let every later sort run in linear time.
+std::vector<std::uint32_t> SaveRanks(std::span<const TVordaSave* const> saves,
+                                     std::span<const TSaveSortKeys* const> keys, int column);
+
+// The positions of rows in the order of their ranks on one column: ascending
+// when direction is positive, descending otherwise; rows of equal rank keep
+// their order. The same order SortedSaveOrder gives for those rows, in time
+// linear in their number. Every rank must be below ranks.size().
+std::vector<std::size_t> OrderOfRanks(std::span<const std::uint32_t> ranks, int direction);

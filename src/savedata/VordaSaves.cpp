@@ -283,12 +283,16 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
 }
 
 std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeString& dir,
-                                                      const platform::TNativeString& fileName) {
+                                                      const platform::TNativeString& fileName,
+                                                      const std::atomic<bool>* stop) {
   TSaveReader reader;
   reader.SetExtent(TReadExtent::kUpToScreenshot);
+  reader.SetStop(stop);
   TVordaSave record(fileName);
   const platform::TFolder folder(dir);
   platform::TReadOnlyFile file;
   if (file.Open(folder, fileName)) reader.ReadFile(file, record);
+  // A stopped reading may have cut the pixels short.
+  if (Requested(stop)) return nullptr;
   return std::move(record.Screenshot);
 }

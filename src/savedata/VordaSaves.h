@@ -126,6 +126,8 @@ class TVordaSaves {
 // Reads the screenshot of the save fileName in dir (ending with a path
 // delimiter) again, as a load reads it now: the file's current screenshot, or
 // null when it has none or it cannot be read. Safe to call from any thread,
-// also while loads run.
+// also while loads run. When stop is set and becomes true, the reading ends
+// soon and gives null.
 std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeString& dir,
-                                                      const platform::TNativeString& fileName);
+                                                      const platform::TNativeString& fileName,
+                                                      const std::atomic<bool>* stop = nullptr);

@@ -140,6 +140,69 @@ TEST(SortedSaveOrder, AgreesWithCompareSaves) {
   }
 }
 
+TEST(SortedSaveOrder, KeysMadeBeforehandGiveTheSameOrder) {
+  std::vector<TVordaSave> rows = Rows();
+  rows.push_back(Make({.FileName = "a.save", .Name = u"APFEL", .World = "Berg"}));
+  rows.push_back(Make({.FileName = "A.save", .Name = u"apfel", .World = "berg"}));
+  std::vector<const TVordaSave*> pointers;
+  std::vector<TSaveSortKeys> keys;
+  for (const auto& r : rows) {
+    pointers.push_back(&r);
+    keys.push_back(SaveSortKeys(r));
+  }
+  std::vector<const TSaveSortKeys*> keyPointers;
+  for (const auto& k : keys) keyPointers.push_back(&k);
+  for (int column = 0; column < scColumnCount; ++column)
+    for (int direction : {+1, -1}) {
+      SCOPED_TRACE(testing::Message() << "column " << column << ", direction " << direction);
+      EXPECT_EQ(SortedSaveOrder(pointers, keyPointers, column, direction),
+                SortedSaveOrder(pointers, column, direction));
+    }
+  // Missing records go last, in their order, as without keys.
+  pointers[1] = nullptr;
+  keyPointers[1] = nullptr;
+  EXPECT_EQ(SortedSaveOrder(pointers, keyPointers, scName, -1), SortedSaveOrder(pointers, scName, -1));
+  EXPECT_EQ(SortedSaveOrder(pointers, keyPointers, scName, -1).back(), 1u);
+}
+
+TEST(SaveRanks, SortInLinearTimeAsSortedSaveOrderDoes) {
+  std::vector<TVordaSave> records = Rows();
+  // Ties on every column: a name and a world in other letter case, a chapter,
+  // a play time and a time stamp that others have too.
+  records.push_back(
+      Make({.FileName = "d.save", .Name = u"BIRNE", .High = 5, .World = "MOOR", .PlayTime = 30, .Chapter = 3}));
+  records.push_back(
+      Make({.FileName = "e.save", .Name = u"birne", .High = 5, .World = "moor", .PlayTime = 30, .Chapter = 3}));
+  std::vector<const TVordaSave*> saves;
+  std::vector<TSaveSortKeys> keys;
+  for (const auto& r : records) {
+    saves.push_back(&r);
+    keys.push_back(SaveSortKeys(r));
+  }
+  std::vector<const TSaveSortKeys*> keyPointers;
+  for (const auto& k : keys) keyPointers.push_back(&k);
+
+  // Rows in several present orders: the ranks travel with their rows, and
+  // the order they give must be the order SortedSaveOrder gives those rows.
+  std::vector<std::vector<std::size_t>> arrangements = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 5, 0, 4, 1, 3}};
+  for (int column = 0; column < scColumnCount; ++column) {
+    const std::vector<std::uint32_t> ranks = SaveRanks(saves, keyPointers, column);
+    for (const auto& arrangement : arrangements)
+      for (int direction : {+1, -1}) {
+        SCOPED_TRACE(testing::Message() << "column " << column << ", direction " << direction << ", arrangement "
+                                        << arrangement[0] << arrangement[1] << arrangement[2]);
+        std::vector<const TVordaSave*> arranged;
+        std::vector<std::uint32_t> arrangedRanks;
+        for (const std::size_t i : arrangement) {
+          arranged.push_back(saves[i]);
+          arrangedRanks.push_back(ranks[i]);
+        }
+        EXPECT_EQ(OrderOfRanks(arrangedRanks, direction), SortedSaveOrder(arranged, column, direction));
+      }
+  }
+  EXPECT_TRUE(OrderOfRanks({}, +1).empty());
+}
+
 TEST(SortedSaveOrder, KeepsEqualRowsInOrderAndPutsMissingRecordsLast) {
   std::vector<TVordaSave> rows;
   rows.push_back(Make({.FileName = "x.save", .Name = u"Festung", .Chapter = 2}));

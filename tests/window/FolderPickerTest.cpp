@@ -54,6 +54,7 @@ void TFolderPickerTest::folderPicker() {
   WriteSave(first, "later.save", SaveWithShot(9, 2, 2));
 
   w.button->click();
+  w.WaitForLoad();
   QCOMPARE(dialog.Calls, 1);
   QCOMPARE(dialog.Owner, &w.form);
   QCOMPARE(dialog.Title, QString());
@@ -88,6 +89,7 @@ void TFolderPickerTest::folderPicker() {
   }
   // The next dialog opens on the folder now shown.
   w.button->click();
+  w.WaitForLoad();
   QCOMPARE(dialog.Calls, 2);
   QCOMPARE(dialog.InitialFolder, QUrl::fromLocalFile(chosen ? dir.path() + "/" + answer : first));
 }

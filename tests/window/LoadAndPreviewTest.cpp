@@ -94,7 +94,7 @@ void TLoadAndPreviewTest::rowsAndTextsAfterLoad() {
 
   // A reload replaces the rows; the model stays consistent throughout.
   fs::remove(PathOf(dir.path()) / "short.save");
-  w.form.btnPathClick(nullptr);
+  w.Reload();
   QCOMPARE(w.Rows(), 1);
   QCOMPARE(w.Text(0, 0), QStringLiteral("full.save"));
 }
@@ -148,7 +148,7 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
 
   // The next load, without the fault, lists everything.
   w.form.SetRowTexts(SaveRowTexts);
-  w.form.btnPathClick(nullptr);
+  w.Reload();
   QCOMPARE(w.Rows(), 4);
 }
 
@@ -237,7 +237,7 @@ void TLoadAndPreviewTest::previewUnchangedForEmptyFolder() {
   QCOMPARE(w.image->Image(), ExpectedPicture(6, 4, 4));
   // The folder empties: the reload destroys the record, whose copy stays.
   fs::remove(PathOf(dir.path()) / "a.save");
-  w.form.btnPathClick(nullptr);
+  w.Reload();
   QCOMPARE(w.Rows(), 0);
   QCOMPARE(w.SelectedRow(), -1);
   QCOMPARE(w.image->Image(), ExpectedPicture(6, 4, 4));
@@ -287,10 +287,12 @@ void TLoadAndPreviewTest::enterPressesPathButtonAndF5Reloads() {
   // The focus is where it was after the load that the button started.
   w.list->setFocus();
   QTest::keyClick(w.list, Qt::Key_Return);
+  w.WaitForLoad();
   QCOMPARE(pressed.count(), 1);
   QCOMPARE(QApplication::focusWidget(), w.list);
   w.button->setFocus();
   QTest::keyClick(w.button, Qt::Key_Enter, Qt::KeypadModifier);
+  w.WaitForLoad();
   QCOMPARE(pressed.count(), 2);
   QCOMPARE(QApplication::focusWidget(), w.button);
 
@@ -298,6 +300,7 @@ void TLoadAndPreviewTest::enterPressesPathButtonAndF5Reloads() {
   WriteSave(dir.path(), "b.save", SaveWithShot(2, 2, 2));
   w.list->setFocus();
   QTest::keyClick(w.list, Qt::Key_F5);
+  w.WaitForLoad();
   QCOMPARE(pressed.count(), 2);
   QCOMPARE(w.Rows(), 2);
   QCOMPARE(w.SelectedRow(), 0);

@@ -52,6 +52,7 @@ class TSaveListViewTest : public QObject {
   void emptyListSaysWhy_data();
   void emptyListSaysWhy();
   void namesForAssistiveTechnology();
+  void incompleteSaveIsMarked();
 };
 
 void TSaveListViewTest::columnWidthsFollowTheFont_data() {
@@ -209,6 +210,43 @@ void TSaveListViewTest::namesForAssistiveTechnology() {
   QCOMPARE(accessible(w.image)->text(QAccessible::Name), QStringLiteral("Screenshot of a.save"));
   w.list->setCurrentIndex(w.list->model()->index(w.RowOf("b.save"), 0));
   QCOMPARE(accessible(w.image)->text(QAccessible::Name), QStringLiteral("No screenshot of b.save"));
+}
+
+void TSaveListViewTest::incompleteSaveIsMarked() {
+  QTemporaryDir dir;
+  const savewriter::Bytes bytes = savewriter::BuildSave(savewriter::SampleSave(1, 4, 4));
+  savewriter::WriteFile(PathOf(dir.path()) / "whole.save", bytes);
+  // Cut inside the compressed body: the header and the name may be read,
+  // not the rest.
+  savewriter::WriteFile(PathOf(dir.path()) / "cut.save",
+                        savewriter::Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
+  Window w(Args(dir.path()));
+  w.form.resize(744, 409);
+  w.Show();
+  w.Load();
+  QCOMPARE(w.Rows(), 2);
+  const QAbstractItemModel* model = w.list->model();
+  const int cut = w.RowOf("cut.save"), whole = w.RowOf("whole.save");
+  for (int column = 0; column < scColumnCount; ++column) {
+    QCOMPARE(model->index(cut, column).data(TSaveListModel::kCompleteRole).toBool(), false);
+    QCOMPARE(model->index(whole, column).data(TSaveListModel::kCompleteRole).toBool(), true);
+  }
+  QCOMPARE(ToolTipAt(w.list, model->index(cut, scChapter)), QStringLiteral("This save could not be read completely."));
+  QCOMPARE(ToolTipAt(w.list, model->index(whole, scChapter)), QString());
+
+  // Drawn muted: the row's text is not in the colour of the other's.
+  w.list->clearSelection();
+  const QImage shot = w.list->viewport()->grab().toImage();
+  auto inkOf = [&](int row) {
+    const QRect cell = w.list->visualRect(model->index(row, scFile));
+    const QRgb background = shot.pixel(cell.right() - 1, cell.center().y());
+    QRgb darkest = background;
+    for (int x = cell.left(); x < cell.right(); ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        if (qGray(shot.pixel(x, y)) < qGray(darkest)) darkest = shot.pixel(x, y);
+    return qGray(darkest);
+  };
+  QVERIFY2(inkOf(cut) > inkOf(whole) + 40, qPrintable(QStringLiteral("%1 vs %2").arg(inkOf(cut)).arg(inkOf(whole))));
 }
 
 QTEST_MAIN(TSaveListViewTest)

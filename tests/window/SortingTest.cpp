@@ -81,7 +81,7 @@ void TSortingTest::reloadStartsEveryColumnAscending() {
   for (int column = 0; column < scColumnCount; ++column) w.ClickHeader(column);
   QCOMPARE(w.Files(), kAscending[scWorld]);
 
-  w.form.btnPathClick(nullptr);
+  w.Reload();
   QCOMPARE(w.Files(), kAscending[scFile]);
   QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
   QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -169,6 +169,7 @@ void TSortingTest::emptyFolderKeepsSortDirections() {
   // descending next.
   dialog.Answer = QUrl::fromLocalFile(dir.path() + "/empty");
   w.button->click();
+  w.WaitForLoad();
   QCOMPARE(w.Rows(), 0);
   QCOMPARE(w.Header()->sortIndicatorSection(), int(scChapter));
   QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::AscendingOrder);

@@ -1,0 +1,109 @@
+// A folder load and screenshot readings on threads of their own, so that a
+// window keeps painting and answering while files are read. Both report
+// through a notify callback that a window turns into a message to itself,
+// and both can be stopped at once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/bitmap.h"
+#include "platform/native.h"
+#include "savedata/VordaSaves.h"
+
+// Runs LoadFromDirectory of a collection on a thread of its own. The caller
+// must leave the collection alone until Finished() has been seen and Wait()
+// has returned.
+class TBackgroundLoad {
+ public:
+  // What a window learns of the load.
+  struct TNews {
+    std::int32_t Done = 0;   // files read so far
+    std::int32_t Found = 0;  // entries found, 0 until the folder is listed
+    bool Listed = false;     // whether the folder has been listed
+    bool Finished = false;   // whether the load (and afterLoad) has ended
+  };
+
+  // Loads dir into saves with settings (whose Progress and Stop this takes
+  // over), then runs afterLoad on the same thread, if given, so that work on
+  // the new records (such as composing their texts) stays off the window's
+  // thread too. notify is called on the load's thread when there is news,
+  // and not again until Collect() has taken it: a window that posts itself
+  // a message per call has at most one waiting, however fast files are read.
+  TBackgroundLoad(TVordaSaves& saves, platform::TNativeString dir, TLoadSettings settings,
+                  std::function<void()> afterLoad, std::function<void()> notify);
+  // Stops the load and waits for its thread.
+  ~TBackgroundLoad();
+  TBackgroundLoad(const TBackgroundLoad&) = delete;
+  TBackgroundLoad& operator=(const TBackgroundLoad&) = delete;
+
+  // Asks the load to stop soon; the records of the files read to the end
+  // stay, in their order. Returns at once.
+  void Stop() { stop_ = true; }
+  bool StopRequested() const { return stop_; }
+
+  // The latest news; lets notify be called again.
+  TNews Collect();
+
+  // Waits for the load's thread to end, then rethrows what afterLoad threw.
+  void Wait();
+
+ private:
+  void Run(TVordaSaves& saves, const platform::TNativeString& dir, TLoadSettings settings,
+           const std::function<void()>& afterLoad);
+  void Tell();
+
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int32_t> done_{0};
+  std::atomic<std::int32_t> found_{0};
+  std::atomic<bool> listed_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> told_{false};  // notify called and the news not yet collected
+  std::function<void()> notify_;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+// Reads the screenshots of saves again, one at a time on a thread of its
+// own. Only the latest request counts: one made while another is being read
+// replaces any that waits, so a selection moved quickly over many rows reads
+// only the rows it stops at.
+class TScreenshotReader {
+ public:
+  // notify is called on the reading thread each time a reading has ended.
+  explicit TScreenshotReader(std::function<void()> notify);
+  // Abandons the reading under way and waits for the thread.
+  ~TScreenshotReader();
+  TScreenshotReader(const TScreenshotReader&) = delete;
+  TScreenshotReader& operator=(const TScreenshotReader&) = delete;
+
+  // Asks for the screenshot of fileName in dir (ending with a delimiter) as
+  // the file holds it now; ticket tells the answer apart.
+  void Request(std::uint64_t ticket, platform::TNativeString dir, platform::TNativeString fileName);
+
+  // The last reading ended and not yet collected: its ticket and screenshot
+  // (null when the save has none now or cannot be read). False when none.
+  bool Collect(std::uint64_t& ticket, std::unique_ptr<platform::TBitmap>& screenshot);
+
+ private:
+  void Run();
+
+  std::function<void()> notify_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool quit_ = false;
+  bool requested_ = false;
+  std::uint64_t requestTicket_ = 0;
+  platform::TNativeString requestDir_, requestFile_;
+  bool answered_ = false;
+  std::uint64_t answerTicket_ = 0;
+  std::unique_ptr<platform::TBitmap> answer_;
+  std::atomic<bool> abandon_{false};
+  std::thread thread_;
+};
