@@ -19,7 +19,6 @@
 
 #include "mainwindow/ImageView.h"
 #include "mainwindow/PathLabel.h"
-#include "platform/collate.h"
 #include "platform/files.h"
 #include "platform/native.h"
 #include "savedata/BackgroundLoad.h"
@@ -30,26 +29,10 @@
 
 namespace {
 
-// Initial widths of the list and the preview.
-constexpr int kListWidth = 597;
-constexpr int kPreviewWidth = 144;
-
-// Neither pane may become so narrow that it is a mere stripe: the list stops
-// at this width, the preview closes when a drag leaves it this wide or less.
-constexpr int kMinPaneWidth = 30;
-
 platform::TNativeString ToNative(const QString& text) { return platform::NativeFromDisplay(text.toStdU16String()); }
 
 QString FromNative(const platform::TNativeString& name) {
   return QString::fromStdU16String(platform::DisplayName(name));
-}
-
-// The folder as the folder line shows it: without a trailing delimiter, but
-// the root of a POSIX file system, "/" alone, stays what it is.
-QString FolderLineText(const QString& path) {
-  const QChar delimiter(char16_t(platform::kPathDelimiter));
-  if (path.size() > 1 && path.endsWith(delimiter)) return path.chopped(1);
-  return path;
 }
 
 // To assistive technology the window is a frame (a plain widget would be a
@@ -131,7 +114,7 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   ui->splMain->setCollapsible(1, true);
   ui->splMain->setStretchFactor(0, 1);
   ui->splMain->setStretchFactor(1, 0);
-  ui->splMain->setSizes({kListWidth, kPreviewWidth});
+  ui->splMain->setSizes({viewrules::kListWidth, viewrules::kPreviewWidth});
 
   connect(ui->btnPath, &QPushButton::clicked, this, [this] { btnPathClick(ui->btnPath); });
   connect(ui->lstMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lstMainClick);
@@ -168,7 +151,7 @@ void TfrmMain::FormCreate(const std::vector<platform::TNativeString>& arguments)
     FPath = platform::WithNativeDelimiters(arguments[1]);
   else if (FindDefaultSavePath(defaultFolder))
     FPath = defaultFolder;
-  FSortOrder.assign(std::size_t(FRows->columnCount()), 1);
+  FSortOrder.Reset();
   QCoreApplication::postEvent(this, new QEvent(WM_DOLOAD));
 }
 
@@ -236,7 +219,7 @@ void TfrmMain::btnPathClick(QObject* sender) {
 }
 
 void TfrmMain::StartLoad() {
-  ui->lblPath->SetPath(FolderLineText(Path()));
+  ui->lblPath->SetPath(FromNative(viewrules::FolderLineText(FPath)));
   // The rows point at the records that the load is about to destroy. Many
   // rows take a while to free: the load's thread does it.
   FOldRows = FRows->TakeRows();
@@ -340,50 +323,43 @@ void TfrmMain::ExplainEmptyList() {
 void TfrmMain::CompleteLoad() {
   ui->btnPath->setEnabled(true);
   ui->lstMain->setEnabled(true);
-  if (FRows->rowCount() == 0) return;
-  DefaultSort();
-  const bool previewed = ui->lstMain->selectionModel()->isRowSelected(0, QModelIndex());
-  SelectRow(0);
+  const viewrules::TLoadCompletion completion = viewrules::LoadCompletion(FRows->rowCount());
+  if (completion.DefaultSort) DefaultSort();
+  if (completion.SelectRow < 0) return;
+  const bool previewed = ui->lstMain->selectionModel()->isRowSelected(completion.SelectRow, QModelIndex());
+  SelectRow(completion.SelectRow);
   // Selecting a row that was selected already changes nothing to follow.
   if (previewed) lstMainClick();
 }
 
 void TfrmMain::DefaultSort() {
-  std::fill(FSortOrder.begin(), FSortOrder.end(), 1);
+  FSortOrder.Reset();
   SortOnColumn(scFile);
 }
 
 void TfrmMain::lstMainColumnClick(int column) {
-  if (column < 0 || std::size_t(column) >= FSortOrder.size()) return;
+  if (!viewrules::TSortOrder::Valid(column)) return;
   SortOnColumn(column);
 }
 
 void TfrmMain::SortOnColumn(int column) {
-  const std::int32_t direction = FSortOrder[std::size_t(column)];
+  const std::int32_t direction = FSortOrder[column];
   FRows->Sort(column, direction, [this, column](int rowA, int rowB) { return lstMainCompare(rowA, rowB, column); });
-  FSortOrder[std::size_t(column)] = -direction;
+  FSortOrder.Sorted(column);
   // The indicator shows the order just applied. A click on the header has
   // already moved it by the header's own rule, which this replaces.
-  ui->lstMain->header()->setSortIndicator(column, direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  ui->lstMain->header()->setSortIndicator(
+      column, FSortOrder.Arrow(column) == viewrules::saUp ? Qt::AscendingOrder : Qt::DescendingOrder);
   // The selected save moved with the sort; the list follows it.
   const QModelIndexList selected = ui->lstMain->selectionModel()->selectedRows();
   if (!selected.isEmpty()) ui->lstMain->scrollTo(selected.first());
 }
 
 int TfrmMain::lstMainCompare(int rowA, int rowB, int column) const {
-  if (column < 0 || std::size_t(column) >= FSortOrder.size()) return 0;
-  const TVordaSave* a = FRows->SaveOfItem(rowA);
-  const TVordaSave* b = FRows->SaveOfItem(rowB);
-  int result = 0;
-  if (a && b) {
-    result = CompareSaves(*a, *b, column);
-  } else {
-    // A row without its record can only be ordered by what it shows.
-    const std::size_t c = std::size_t(column);
-    result = platform::CompareTexts(FRows->TextsOfItem(rowA)[c].toStdU16String(),
-                                    FRows->TextsOfItem(rowB)[c].toStdU16String());
-  }
-  return result * FSortOrder[std::size_t(column)];
+  if (!viewrules::TSortOrder::Valid(column)) return 0;
+  const std::size_t c = std::size_t(column);
+  return CompareSaveRows(FRows->SaveOfItem(rowA), FRows->SaveOfItem(rowB), FRows->TextsOfItem(rowA)[c].toStdU16String(),
+                         FRows->TextsOfItem(rowB)[c].toStdU16String(), column, FSortOrder[column]);
 }
 
 void TfrmMain::SelectRow(int row) {
@@ -455,7 +431,9 @@ void TfrmMain::Reload() {
 
 void TfrmMain::splMainMoved(int, int) {
   const QList<int> sizes = ui->splMain->sizes();
-  if (sizes.size() == 2 && sizes[1] > 0 && sizes[1] <= kMinPaneWidth) ui->splMain->setSizes({sizes[0] + sizes[1], 0});
+  if (sizes.size() != 2) return;
+  const viewrules::TPaneWidths panes = viewrules::SplitPanes(sizes[0] + sizes[1], sizes[0], viewrules::kMinPaneWidth);
+  if (panes.List != sizes[0] || panes.Preview != sizes[1]) ui->splMain->setSizes({panes.List, panes.Preview});
 }
 
 void TfrmMain::SizeColumns() {

@@ -18,6 +18,7 @@
 #include "mainwindow/SaveListModel.h"
 #include "platform/native.h"
 #include "savedata/BackgroundLoad.h"
+#include "savedata/ViewRules.h"
 #include "savedata/VordaSaves.h"
 
 namespace Ui {
@@ -121,8 +122,8 @@ class TfrmMain final : public QWidget {
   std::unique_ptr<TVordaSaves> FSaves;
   // Native, so that a folder whose name is not valid Unicode still lists.
   platform::TNativeString FPath;
-  // Per column the direction of its next sort: +1 ascending, -1 descending.
-  std::vector<std::int32_t> FSortOrder;
+  // Per column the direction of its next sort.
+  viewrules::TSortOrder FSortOrder;
   TSaveListModel* FRows = nullptr;         // owned by the window
   std::unique_ptr<TBackgroundLoad> FLoad;  // the load under way, if any
   std::vector<TSaveRow> FNewRows;          // made on the load's thread

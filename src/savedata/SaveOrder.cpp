@@ -44,6 +44,13 @@ int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column) {
   return CompareNumbers(NumberOf(a, column), NumberOf(b, column));
 }
 
+int CompareSaveRows(const TVordaSave* a, const TVordaSave* b, const std::u16string& textA, const std::u16string& textB,
+                    int column, int direction) {
+  if (column < 0 || column >= scColumnCount) return 0;
+  const int result = a && b ? CompareSaves(*a, *b, column) : platform::CompareTexts(textA, textB);
+  return direction < 0 ? -result : result;
+}
+
 std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves, int column, int direction) {
   std::vector<std::size_t> order(saves.size());
   std::iota(order.begin(), order.end(), std::size_t{0});

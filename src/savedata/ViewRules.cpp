@@ -14,6 +14,24 @@ int ScaledWidth(int width, double fontPixels) {
   return int(std::lround(scaled));
 }
 
+TPaneWidths SplitPanes(int available, int listWidth, int minPane) {
+  if (available <= 0) return {};
+  const int list = std::clamp(listWidth, std::min(minPane, available), available);
+  const int preview = available - list;
+  if (preview <= minPane) return {available, 0};
+  return {list, preview};
+}
+
+platform::TNativeString FolderLineText(const platform::TNativeString& path) {
+  if (path.size() > 1 && path.back() == platform::kPathDelimiter) return path.substr(0, path.size() - 1);
+  return path;
+}
+
+TLoadCompletion LoadCompletion(int rowCount) {
+  if (rowCount <= 0) return {};
+  return {true, 0};
+}
+
 TSize FitPicture(TSize picture, TSize area) {
   if (picture.Width <= 0 || picture.Height <= 0 || area.Width <= 0 || area.Height <= 0) return {};
   if (picture.Width <= area.Width && picture.Height <= area.Height) return picture;

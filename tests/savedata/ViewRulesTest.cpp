@@ -61,6 +61,86 @@ TEST(ScaledWidth, GrowsWithAFontLargerThanTheLayoutsOnly) {
   }
 }
 
+TEST(SplitPanes, TheListKeepsItsStripeAndANarrowPreviewCloses) {
+  const struct {
+    const char* Name;
+    int Available, ListWidth, MinPane;
+    viewrules::TPaneWidths Expected;
+  } cases[] = {
+      {"the layout's own split", 741, 597, 30, {597, 144}},
+      {"a preview of 31 stays", 741, 710, 30, {710, 31}},
+      {"a preview of 30 closes", 741, 711, 30, {741, 0}},
+      {"a preview of 1 closes", 741, 740, 30, {741, 0}},
+      {"dragged beyond the right edge", 741, 900, 30, {741, 0}},
+      {"the list stops at its stripe", 741, 10, 30, {30, 711}},
+      {"dragged beyond the left edge", 741, -50, 30, {30, 711}},
+      {"twice the scale", 1482, 40, 60, {60, 1422}},
+      {"a pane narrower than the stripe", 20, 5, 30, {20, 0}},
+      {"no room at all", 0, 10, 30, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(viewrules::SplitPanes(c.Available, c.ListWidth, c.MinPane), c.Expected);
+  }
+}
+
+// A path of the table in native form, with the platform's delimiters.
+platform::TNativeString NativePath(const char16_t* path) {
+  return platform::WithNativeDelimiters(platform::NativeFromDisplay(path));
+}
+
+TEST(FolderLineText, NoTrailingDelimiterButTheBareRoot) {
+  const struct {
+    const char16_t* Path;
+    const char16_t* Expected;
+  } cases[] = {
+      {u"saves", u"saves"}, {u"saves/", u"saves"}, {u"/home/saves/", u"/home/saves"}, {u"/", u"/"}, {u"C:/", u"C:"},
+      {u"", u""},           {u"a/b//", u"a/b/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    EXPECT_EQ(viewrules::FolderLineText(NativePath(c.Path)), NativePath(c.Expected));
+  }
+}
+
+TEST(SortOrder, EachColumnAlternatesOnItsOwnAndTheArrowShowsTheLastSort) {
+  viewrules::TSortOrder order;
+  for (int column = 0; column < scColumnCount; ++column) {
+    EXPECT_EQ(order[column], 1) << column;
+    EXPECT_EQ(order.Arrow(column), viewrules::saNone) << column;
+  }
+  // The load's own sort by file name, then "Chapter" twice, "Name", "File"
+  // and "Name" again: each column alternates on its own.
+  const struct {
+    int Column;
+    std::int32_t Applied;
+    viewrules::TSortArrow Arrow;
+  } sorts[] = {{scFile, 1, viewrules::saUp},   {scChapter, 1, viewrules::saUp}, {scChapter, -1, viewrules::saDown},
+               {scName, 1, viewrules::saUp},   {scFile, -1, viewrules::saDown}, {scName, -1, viewrules::saDown},
+               {scChapter, 1, viewrules::saUp}};
+  for (const auto& s : sorts) {
+    SCOPED_TRACE(s.Column);
+    EXPECT_EQ(order[s.Column], s.Applied);
+    order.Sorted(s.Column);
+    EXPECT_EQ(order.LastColumn(), s.Column);
+    for (int column = 0; column < scColumnCount; ++column)
+      EXPECT_EQ(order.Arrow(column), column == s.Column ? s.Arrow : viewrules::saNone) << column;
+  }
+  EXPECT_EQ(order[scWorld], 1);
+  order.Reset();
+  EXPECT_EQ(order.LastColumn(), -1);
+  for (int column = 0; column < scColumnCount; ++column) {
+    EXPECT_EQ(order[column], 1) << column;
+    EXPECT_EQ(order.Arrow(column), viewrules::saNone) << column;
+  }
+  // A column outside the list neither sorts backwards nor changes anything.
+  order.Sorted(scColumnCount);
+  order.Sorted(-1);
+  EXPECT_EQ(order[scColumnCount], 1);
+  EXPECT_EQ(order[-1], 1);
+  EXPECT_EQ(order.LastColumn(), -1);
+}
+
 TEST(FolderState, TellsAnEmptyFolderFromAMissingAndAnUnreadableOne) {
   TempDir dir;
   namespace fs = std::filesystem;
