@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/NativeNames.h"
 #include "savedata/SaveOrder.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::vector<TVordaSave> MakeRows(std::size_t count) {
   std::vector<TVordaSave> rows;
   rows.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    TVordaSave save("Slot_" + std::to_string(random() % 100000) + "_" + std::to_string(i) + ".save");
+    TVordaSave save(Native("Slot_" + std::to_string(random() % 100000) + "_" + std::to_string(i) + ".save"));
     save.Name = std::u16string(words[random() % 12]) + u" " + words[random() % 12] + u" " + std::u16string(u"Teil ") +
                 char16_t(u'0' + random() % 10);
     save.World = worlds[random() % 6];

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "platform/native.h"
 #include "savedata/VordaSaves.h"
 
 namespace fuzzing {
@@ -63,12 +64,12 @@ bool SameRecord(const TVordaSaves& a, const TVordaSaves& b, std::int32_t i) {
 void RequireParallelLoadMatches(const std::vector<std::vector<std::uint8_t>>& files) {
   const fs::path& folder = Folder();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    std::FILE* out = std::fopen((folder / (std::to_string(i) + ".save")).c_str(), "wb");
-    Require(out != nullptr);
-    Require(std::fwrite(files[i].data(), 1, files[i].size(), out) == files[i].size());
-    Require(std::fclose(out) == 0);
+    std::ofstream out(folder / (std::to_string(i) + ".save"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(files[i].data()), std::streamsize(files[i].size()));
+    out.close();
+    Require(bool(out));
   }
-  const std::string dir = folder.string() + "/";
+  const platform::TNativeString dir = platform::WithTrailingDelimiter(folder.native());
   TLoadSettings settings;
   settings.Jobs = 1;
   TVordaSaves sequential;

@@ -59,7 +59,7 @@ void UseRecord(const TVordaSave& record) {
 }
 
 struct Reading {
-  TVordaSave Record{"fuzz.save"};
+  TVordaSave Record{platform::NativeFromDisplay(u"fuzz.save")};
   bool Complete = false;
 };
 
@@ -182,8 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::RequireParallelLoadMatches({Bytes(data, data + size), stored, compressed, damaged});
 
-  // File names come from the directory listing as bytes, valid UTF-8 or not.
-  const std::string name(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
+  // File names come from the directory listing in their native units (bytes
+  // on Linux, UTF-16 on Windows), valid Unicode or not.
+  using TUnit = platform::TNativeString::value_type;
+  platform::TNativeString name(std::min<std::size_t>(size / sizeof(TUnit), 255), TUnit{});
+  std::memcpy(name.data(), data, name.size() * sizeof(TUnit));
   g_sink = platform::ToUtf8(platform::DisplayName(name)).size();
   return 0;
 }

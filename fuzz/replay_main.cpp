@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   std::sort(inputs.begin(), inputs.end());
   for (const fs::path& path : inputs) {
     // Named first, so that the last line before a crash says which input it was.
-    std::printf("%s\n", path.c_str());
+    const std::u8string name = path.u8string();
+    std::printf("%s\n", reinterpret_cast<const char*>(name.c_str()));
     std::fflush(stdout);
     const std::vector<std::uint8_t> bytes = ReadWhole(path);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -1,7 +1,5 @@
 #include "cli/Listing.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,30 +12,13 @@
 #include "platform/utf8.h"
 #include "savedata/SaveReader.h"
 #include "text/SaveTexts.h"
+#include "text/TerminalWidth.h"
 
 namespace cli {
 
 namespace {
 
 constexpr std::size_t kColumns = scColumnCount;
-
-// Terminal columns a character takes: East Asian wide letters take two,
-// combining marks none.
-std::size_t CharWidth(UChar32 c) {
-  if (u_getCombiningClass(c) > 0 || u_charType(c) == U_NON_SPACING_MARK) return 0;
-  const auto kind = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  return (kind == U_EA_WIDE || kind == U_EA_FULLWIDTH) ? 2 : 1;
-}
-
-std::size_t DisplayWidth(const std::u16string& s) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    UChar32 c;
-    U16_NEXT(s.data(), i, s.size(), c);
-    width += CharWidth(c);
-  }
-  return width;
-}
 
 // What the table shows for a character that a terminal would act on rather
 // than print: the C0 controls and DEL as their control pictures (ESC as
@@ -55,13 +36,11 @@ char16_t Visible(char16_t c) {
 // last character that fits (with the combining marks on it).
 std::u16string TableCell(std::u16string text) {
   for (char16_t& c : text) c = Visible(c);
-  if (DisplayWidth(text) <= kMaxCellWidth) return text;
+  if (text::TerminalWidth(text) <= kMaxCellWidth) return text;
   std::size_t width = 0;
   std::size_t end = 0;
   for (std::size_t i = 0; i < text.size();) {
-    UChar32 c;
-    U16_NEXT(text.data(), i, text.size(), c);
-    const std::size_t w = CharWidth(c);
+    const std::size_t w = text::CharacterWidth(text::NextCodePoint(text, i));
     if (width + w > kMaxCellWidth - 1) break;
     width += w;
     end = i;
@@ -175,14 +154,14 @@ std::string RecordsToTable(std::span<const TVordaSave* const> saves, const TColu
     }
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : rows)
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], text::TerminalWidth(row[c]));
 
   std::string out;
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t c = 0; c < kColumns; ++c) {
       line += platform::ToUtf8(row[c]);
-      if (c + 1 < kColumns) line.append(widths[c] - DisplayWidth(row[c]) + 2, ' ');
+      if (c + 1 < kColumns) line.append(widths[c] - text::TerminalWidth(row[c]) + 2, ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + '\n';

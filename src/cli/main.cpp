@@ -1,8 +1,8 @@
 // pellomar-cli: lists the save games of a folder as the viewer's window does.
-#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,9 +12,10 @@
 #include "cli/Arguments.h"
 #include "cli/Listing.h"
 #include "cli/Output.h"
+#include "cli/Translations.h"
 #include "platform/files.h"
 #include "platform/native.h"
-#include "qttext/QtTexts.h"
+#include "platform/process.h"
 #include "savedata/DefaultSavePath.h"
 #include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
@@ -56,17 +57,16 @@ int Emit(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The window's name, so that both programs look for a translator's own
-  // files in the same per-user folder.
-  QCoreApplication::setApplicationName(QStringLiteral("pellomar"));
-  QCoreApplication app(argc, argv);
-  qttext::InstallTranslations(app);
+  const std::shared_ptr<void> translations = cli::InstallTranslations(argc, argv);
 
   cli::TArguments args;
   // The arguments as the system gave them, the program's name first.
   const std::vector<platform::TNativeString> given = platform::CommandLineArguments(argc, argv);
   if (const auto problem = cli::ParseArguments(std::span(given).subspan(std::min<std::size_t>(given.size(), 1)), args))
     return UsageError(*problem);
+  // JSON is the same bytes everywhere; the table and the other texts end
+  // their lines as the platform's text files do.
+  platform::PrepareStandardOutput(args.Json);
   if (args.Help) return Emit(cli::UsageText());
   if (args.Version) return Emit(std::string("pellomar-cli ") + kVersion + "\n");
   if (args.DefaultFolder) {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     // The name's own bytes, so that a script can use it as it stands.
-    return Emit(found + '\n');
+    return Emit(platform::OutputBytes(found) + '\n');
   }
   platform::TNativeString folder;
   if (args.Folder)
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     single.emplace(name);
     listed.push_back(cli::ListOneSave(folder, *single));
   } else {
-    return Fail("not a folder or a file: " + folder);
+    return Fail("not a folder or a file: " + platform::OutputBytes(folder));
   }
   // The order the window shows after a load, or after clicks on a header.
   std::vector<const TVordaSave*> records;

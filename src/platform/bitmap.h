@@ -11,8 +11,9 @@ class TBitmap {
  public:
   // Creates a zero-filled bitmap of width x |dibHeight| pixels of 4 bytes.
   // As with a Windows DIB, a negative dibHeight means the rows run top-down,
-  // a positive one bottom-up. Gives null for width <= 0, dibHeight == 0, a
-  // pixel memory above 2^31 - 1 bytes, or memory that cannot be had.
+  // a positive one bottom-up. Gives null for width <= 0 or above kMaxWidth,
+  // dibHeight == 0, a pixel memory above kMaxSize, or memory that cannot be
+  // had: the same sizes on every platform.
   static std::unique_ptr<TBitmap> Create(std::int32_t width, std::int64_t dibHeight);
   ~TBitmap();
   TBitmap(const TBitmap&) = delete;
@@ -31,8 +32,12 @@ class TBitmap {
   std::uint8_t* Pixels() { return pixels_; }
   const std::uint8_t* Pixels() const { return pixels_; }
 
-  // Largest pixel memory a bitmap may have, as CreateDIBSection allows.
+  // Largest pixel memory a bitmap may have: a signed 32-bit size.
   static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
+  // Widest bitmap: a row's bits, width x 32, must fit a signed 32-bit
+  // number, as the row stride of a Windows DIB is computed; CreateDIBSection
+  // refuses wider bitmaps of more than one row.
+  static constexpr std::int32_t kMaxWidth = 0x3FFFFFF;
 
  private:
   TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels, void* handle);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/posix_codepage.h"
 
 namespace platform {
 

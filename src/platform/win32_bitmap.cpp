@@ -9,7 +9,7 @@
 namespace platform {
 
 std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
-  if (width <= 0 || dibHeight == 0) return nullptr;
+  if (width <= 0 || width > kMaxWidth || dibHeight == 0) return nullptr;
   const std::uint64_t rows = dibHeight < 0 ? std::uint64_t(-dibHeight) : std::uint64_t(dibHeight);
   const std::uint64_t stride = std::uint64_t(width) * 4;
   if (rows > kMaxSize / stride) return nullptr;

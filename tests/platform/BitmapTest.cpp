@@ -31,9 +31,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitmapCreation,
                          ::testing::Values(SizeCase{1, -1, true}, SizeCase{3, 2, true}, SizeCase{384, -216, true},
                                            SizeCase{0, 5, false}, SizeCase{-4, 5, false}, SizeCase{5, 0, false},
                                            SizeCase{std::numeric_limits<std::int32_t>::min(), 1, false},
-                                           // 2^31 - 4 bytes is the largest size of whole pixels that fits.
-                                           SizeCase{0x1FFFFFFF, 1, true}, SizeCase{0x20000000, 1, false},
-                                           SizeCase{100000, -100000, false}, SizeCase{1, std::int64_t(1) << 31, false},
+                                           // The widest row, and the most rows of it that fit 2^31 - 1 bytes.
+                                           SizeCase{0x3FFFFFF, -1, true}, SizeCase{0x3FFFFFF, 8, true},
+                                           SizeCase{0x3FFFFFF, 9, false}, SizeCase{0x4000000, 1, false},
+                                           SizeCase{0x1FFFFFFF, 1, false}, SizeCase{1, -0x1FFFFFFF, true},
+                                           SizeCase{1, 0x20000000, false}, SizeCase{100000, -100000, false},
+                                           SizeCase{1, std::int64_t(1) << 31, false},
                                            SizeCase{std::numeric_limits<std::int32_t>::max(),
                                                     -std::numeric_limits<std::int32_t>::max(), false}));
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/NativeNames.h"
 #include "SaveWriter.h"
 #include "savedata/SaveReader.h"
 
@@ -64,7 +65,7 @@ std::string Describe(const TVordaSave& record, bool complete) {
 
 std::string ReadStream(TSaveReader& reader, const Bytes& stream, std::size_t piece) {
   PieceSource source(stream, piece);
-  TVordaSave record("x.save");
+  TVordaSave record(Native("x.save"));
   const bool complete = reader.ReadBody(source, record);
   return Describe(record, complete);
 }
@@ -183,7 +184,7 @@ TEST_P(TrailerAtAPieceEnd, SameVerdictWhereverTheInputPieceEnds) {
     const Bytes stream = StoredStream(body, wrong);
     ASSERT_EQ(stream.size(), length);
     const Bytes file = savewriter::BuildFile(stream);
-    TVordaSave record("x.save");
+    TVordaSave record(Native("x.save"));
     const bool complete = ReadSaveBytes(file.data(), file.size(), record);
     const std::string read = Describe(record, complete);
     EXPECT_NE(read.find("shot top-down 3x2"), std::string::npos) << read;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/NativeNames.h"
 #include "savedata/SaveOrder.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct Fields {
 };
 
 TVordaSave Make(const Fields& f) {
-  TVordaSave save(f.FileName);
+  TVordaSave save(Native(f.FileName));
   save.Name = f.Name;
   save.DateTime = {f.Low, f.High};
   save.World = f.World;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/NativeNames.h"
 #include "../support/TempDir.h"
 #include "SaveWriter.h"
 #include "savedata/SaveReader.h"
@@ -279,13 +280,13 @@ TEST_P(SaveReading, FileAndMemoryGiveTheRecordOfTheFailurePoint) {
   TempDir dir;
   savewriter::WriteFile(dir.Path() / "x.save", c.File);
 
-  TVordaSave fromFile("x.save");
-  const bool fileComplete = ReadSaveFile(dir.Dir() + "x.save", fromFile);
+  TVordaSave fromFile(Native("x.save"));
+  const bool fileComplete = ReadSaveFile(dir.Dir() + Native("x.save"), fromFile);
   SCOPED_TRACE("from the file");
   ExpectRecord(fromFile, fileComplete, c.Want);
-  EXPECT_EQ(fromFile.FileName, "x.save");
+  EXPECT_EQ(fromFile.FileName, Native("x.save"));
 
-  TVordaSave fromMemory("x.save");
+  TVordaSave fromMemory(Native("x.save"));
   const bool memoryComplete = ReadSaveBytes(c.File.data(), c.File.size(), fromMemory);
   SCOPED_TRACE("from memory");
   ExpectRecord(fromMemory, memoryComplete, c.Want);
@@ -302,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(ValidFiles, SaveReading, ::testing::ValuesIn(ValidCases
 
 TEST(SaveReading, MissingFileKeepsOnlyItsName) {
   TempDir dir;
-  TVordaSave record("gone.save");
-  EXPECT_FALSE(ReadSaveFile(dir.Dir() + "gone.save", record));
+  TVordaSave record(Native("gone.save"));
+  EXPECT_FALSE(ReadSaveFile(dir.Dir() + Native("gone.save"), record));
   ExpectRecord(record, false, Expected{});
 }
 
@@ -332,7 +333,7 @@ TEST(SaveReading, StatedBlockAboveTheLimitFailsWithoutInflating) {
   SaveContent s = FullSave();
   s.Shot = SmallShot(400, 300);
   s.Shot->BlockSize = kMaxBlockSize + 1;
-  TVordaSave record("x.save");
+  TVordaSave record(Native("x.save"));
   Bytes file = WithBody(s);
   ASSERT_GT(file.size(), 4 * TInflateReader::kInputPiece);
   CountingSource body(file.data() + 28, file.size() - 28);
@@ -349,7 +350,7 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
   s.Shot = SmallShot(400, 300);
   s.Tail = savewriter::GradientPixels(300, 300, 9);
   Bytes file = WithBody(s);
-  TVordaSave record("x.save");
+  TVordaSave record(Native("x.save"));
   ASSERT_TRUE(ReadSaveBytes(file.data(), file.size(), record));
   ASSERT_NE(record.Screenshot, nullptr);
   EXPECT_EQ(crc32_z(0, record.Screenshot->Pixels(), record.Screenshot->Size()),
@@ -400,7 +401,7 @@ TEST(SaveReading, AScreenshotIsMadeOnlyOnceItsMemoryIsAdmitted) {
     TSaveReader reader;
     reader.SetGate(&gate);
     const Bytes file = WithBody(c.Save);
-    TVordaSave record("x.save");
+    TVordaSave record(Native("x.save"));
     platform::TMemorySource body(file.data() + 28, file.size() - 28);
     EXPECT_EQ(reader.ReadBody(body, record), c.Complete);
     EXPECT_EQ(gate.Asked(), c.Asked);

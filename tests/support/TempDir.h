@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/native.h"
+
 class TempDir {
  public:
   TempDir() {
@@ -24,7 +26,7 @@ class TempDir {
 
   const std::filesystem::path& Path() const { return path_; }
   // The folder with a trailing delimiter, as the loader wants it.
-  std::string Dir() const { return path_.string() + "/"; }
+  platform::TNativeString Dir() const { return path_.native() + platform::kPathDelimiter; }
 
  private:
   std::filesystem::path path_;

@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "platform/posix_codepage.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
