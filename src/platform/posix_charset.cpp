@@ -1,11 +1,11 @@
-#include "platform/codepage.h"
-#include "platform/posix_codepage.h"
-
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
 #include <memory>
 #include <string>
+
+#include "platform/codepage.h"
+#include "platform/posix_codepage.h"
 
 namespace platform {
 

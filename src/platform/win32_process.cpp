@@ -4,23 +4,12 @@
 // After windows.h:
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
 #include "platform/process.h"
 
 namespace platform {
-
-std::vector<TNativeString> CommandLineArguments(int, char**) {
-  std::vector<TNativeString> arguments;
-  int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!words) return arguments;
-  for (int i = 1; i < count; ++i) arguments.emplace_back(words[i]);
-  LocalFree(words);
-  return arguments;
-}
 
 std::string OutputBytes(const TNativeString& name) {
   if (name.empty()) return {};

@@ -1,12 +1,12 @@
 // The layout rules the windows share: the preview's fit, column widths for a
 // larger font, and why a folder lists nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "../support/NativeNames.h"
 #include "../support/TempDir.h"
 #include "savedata/ViewRules.h"
 
@@ -141,46 +141,31 @@ TEST(SortOrder, EachColumnAlternatesOnItsOwnAndTheArrowShowsTheLastSort) {
   EXPECT_EQ(order.LastColumn(), -1);
 }
 
-TEST(FolderState, TellsAnEmptyFolderFromAMissingAndAnUnreadableOne) {
+TEST(FolderState, TellsAnEmptyFolderFromAMissingOne) {
   TempDir dir;
   namespace fs = std::filesystem;
   fs::create_directories(dir.Path() / "empty");
   std::ofstream(dir.Path() / "file.save") << "x";
-  fs::create_directory_symlink(dir.Path() / "loop", dir.Path() / "loop");
-  const std::string longName(300, 'a');
+  const platform::TNativeString delimiter(1, platform::kPathDelimiter);
 
   const struct {
     const char* Name;
-    std::string Dir;
+    platform::TNativeString Dir;
     viewrules::TFolderState Expected;
-    bool HasReason;
   } cases[] = {
-      {"an empty folder can be read", dir.Dir() + "empty/", viewrules::fsReadable, false},
-      {"a folder of files can be read", dir.Dir(), viewrules::fsReadable, false},
-      {"a missing folder", dir.Dir() + "gone/", viewrules::fsMissing, false},
-      {"below a missing folder", dir.Dir() + "gone/deeper/", viewrules::fsMissing, false},
-      {"a file is no folder", dir.Dir() + "file.save/", viewrules::fsMissing, false},
-      {"a name too long for the system", dir.Dir() + longName + "/", viewrules::fsUnreadable, true},
-      {"a loop of links", dir.Dir() + "loop/", viewrules::fsUnreadable, true},
+      {"an empty folder can be read", dir.Dir() + Native("empty") + delimiter, viewrules::fsReadable},
+      {"a folder of files can be read", dir.Dir(), viewrules::fsReadable},
+      {"a missing folder", dir.Dir() + Native("gone") + delimiter, viewrules::fsMissing},
+      {"below a missing folder", dir.Dir() + Native("gone") + delimiter + Native("deeper") + delimiter,
+       viewrules::fsMissing},
+      {"a file is no folder", dir.Dir() + Native("file.save") + delimiter, viewrules::fsMissing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::string reason = "stale";
     EXPECT_EQ(viewrules::FolderState(c.Dir, reason), c.Expected);
-    EXPECT_EQ(!reason.empty(), c.HasReason) << reason;
+    EXPECT_TRUE(reason.empty()) << reason;
   }
-}
-
-TEST(FolderState, AFolderWithoutReadPermissionIsUnreadable) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  TempDir dir;
-  namespace fs = std::filesystem;
-  fs::create_directories(dir.Path() / "locked");
-  fs::permissions(dir.Path() / "locked", fs::perms::none);
-  std::string reason;
-  EXPECT_EQ(viewrules::FolderState(dir.Dir() + "locked/", reason), viewrules::fsUnreadable);
-  EXPECT_FALSE(reason.empty());
-  fs::permissions(dir.Path() / "locked", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/TerminalWidth.h"
 #include "platform/utf8.h"
+#include "text/TerminalWidth.h"
 
 namespace {
 
