@@ -54,6 +54,10 @@ std::optional<std::string> ParseArguments(std::span<const platform::TNativeStrin
   // rather than reported in its own words.
   app.set_help_flag();
   app.allow_extras();
+  // The same options on every platform: CLI11 would otherwise take "/x" for
+  // an option on Windows, and a folder such as "/saves" (Wine's drive root
+  // form of a Linux path) with it.
+  app.allow_windows_style_options(false);
   std::string sort;
   std::string jobs;
   std::vector<std::string> folders;
