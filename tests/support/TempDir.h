@@ -6,8 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "platform/native.h"
-
 class TempDir {
  public:
   TempDir() {
@@ -25,8 +23,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  // The folder with a trailing delimiter, as the loader wants it.
-  platform::TNativeString Dir() const { return path_.native() + platform::kPathDelimiter; }
+  // The folder with a trailing delimiter, as the loader wants it, in the
+  // system's own form (the core's native names are the same type).
+  std::filesystem::path::string_type Dir() const { return path_.native() + std::filesystem::path::preferred_separator; }
 
  private:
   std::filesystem::path path_;
