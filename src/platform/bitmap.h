@@ -31,6 +31,9 @@ class TBitmap {
   std::size_t Size() const { return size_; }
   std::uint8_t* Pixels() { return pixels_; }
   const std::uint8_t* Pixels() const { return pixels_; }
+  // The system's handle of the bitmap: the HBITMAP of its DIB section on
+  // Windows, which owns the pixel memory; null elsewhere.
+  void* Handle() const { return handle_; }
 
   // Largest pixel memory a bitmap may have: a signed 32-bit size.
   static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
@@ -47,7 +50,7 @@ class TBitmap {
   bool topDown_;
   std::size_t size_;
   std::uint8_t* pixels_;
-  [[maybe_unused]] void* handle_;  // the DIB section on Windows; unused elsewhere
+  void* handle_;  // the DIB section on Windows; null elsewhere
 };
 
 }  // namespace platform
