@@ -60,6 +60,13 @@ TEST(Win32Lister, JsonOfAFolderNamedInAnyScriptEndsLinesInLf) {
   EXPECT_EQ(list[1].at("file"), "short.save");
   EXPECT_EQ(list[1].at("chapter"), 0);
   EXPECT_TRUE(list[1].at("screenshot").is_null());
+
+  // A save named by itself lists alone, under its own name: the same record.
+  const TWin32ProgramResult one = Lister({L"--json", (folder / L"\u00e9t\u00e9.save").native()});
+  ASSERT_EQ(one.Status, 0u) << one.Err;
+  const nlohmann::json single = nlohmann::json::parse(one.Out);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0], list[0]);
 }
 
 TEST(Win32Lister, TheTableEndsItsLinesAsWindowsTextFilesDo) {
@@ -86,7 +93,7 @@ TEST(Win32Lister, ExitCodesAndMessagesAreThoseOfLinux) {
   EXPECT_EQ(notFolder.Status, 2u);
   EXPECT_TRUE(notFolder.Out.empty());
   // The name in UTF-8, whole.
-  EXPECT_NE(notFolder.Err.find("pellomar-cli: not a folder: " + Utf8(missing.native())), std::string::npos)
+  EXPECT_NE(notFolder.Err.find("pellomar-cli: not a folder or a file: " + Utf8(missing.native())), std::string::npos)
       << notFolder.Err;
 
   const TWin32ProgramResult unknown = Lister({L"--frobnicate"});
@@ -95,7 +102,7 @@ TEST(Win32Lister, ExitCodesAndMessagesAreThoseOfLinux) {
   // A slash starts no option on Windows either: it names a folder.
   const TWin32ProgramResult slash = Lister({L"/json"});
   EXPECT_EQ(slash.Status, 2u);
-  EXPECT_NE(slash.Err.find("not a folder: /json"), std::string::npos) << slash.Err;
+  EXPECT_NE(slash.Err.find("not a folder or a file: /json"), std::string::npos) << slash.Err;
 
   const TWin32ProgramResult version = Lister({L"--version"});
   EXPECT_EQ(version.Status, 0u);
