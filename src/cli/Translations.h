@@ -1,7 +1,11 @@
 // The lister's texts in the user's language.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
+
+#include "savedata/SaveColumns.h"
 
 namespace cli {
 
@@ -9,5 +13,8 @@ namespace cli {
 // languages, where the platform has the translations; the texts stay English
 // elsewhere. What it gives must live as long as texts are composed.
 std::shared_ptr<void> InstallTranslations(int& argc, char** argv);
+
+// The table's column titles, as the window's header shows them.
+std::array<std::u16string, scColumnCount> ColumnTitles();
 
 }  // namespace cli

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (args.Json)
       output.Stream() << cli::RecordsToJson(ordered).dump(2) << '\n';
     else
-      output.Stream() << cli::RecordsToTable(orderedRecords, qttext::ColumnTitles());
+      output.Stream() << cli::RecordsToTable(orderedRecords, cli::ColumnTitles());
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());
