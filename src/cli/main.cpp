@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   std::vector<cli::TListedSave> listed;
   if (platform::IsExistingDirectory(folder)) {
     listed = cli::LoadForListing(platform::WithTrailingDelimiter(folder), args.Jobs, saves);
-    if (!saves.FolderFailure().empty()) return Fail("cannot read the folder " + folder + ": " + saves.FolderFailure());
+    if (!saves.FolderFailure().empty())
+      return Fail("cannot read the folder " + platform::OutputBytes(folder) + ": " + saves.FolderFailure());
   } else if (platform::IsExistingFile(folder)) {
     // A save named by itself (a script's, or a file manager's "open with")
     // is listed alone, under its own file name.
