@@ -43,6 +43,13 @@ TIcuCollator::TIcuCollator(const std::string& localeId) {
   }
   // Secondary strength tells base letters and accents apart, not case.
   ucol_setStrength(collator_, UCOL_SECONDARY);
+  // Scripts in the one order Windows sorts them in under every locale:
+  // Latin before Greek before Cyrillic and so on. Some of ICU's locales put
+  // their own script first (Russian its Cyrillic), which would list the same
+  // folder in another order than on Windows.
+  const int32_t noReordering = UCOL_REORDER_CODE_NONE;
+  status = U_ZERO_ERROR;
+  ucol_setReorderCodes(collator_, &noReordering, 1, &status);
 }
 
 TIcuCollator::~TIcuCollator() { ucol_close(collator_); }

@@ -51,6 +51,12 @@ TEST(Collation, OrdersByTheLocaleIgnoringCase) {
       {"", u"abc", u"ABC", 0},
       {"xx_YY", u"a", u"B", -1},  // unknown: the root order
       {"sv_SE", u"", u"a", -1},
+      // Every locale keeps Latin before Greek before Cyrillic, as Windows
+      // does, though ICU's Russian and Greek put their own script first.
+      {"ru_RU", u"z", u"\u0430", -1},
+      {"ru_RU", u"\u03C9", u"\u0430", -1},
+      {"el_GR", u"z", u"\u03B1", -1},
+      {"ru_RU", u"\u0430", u"\u044F", -1},  // and Cyrillic in its own order
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Locale);
