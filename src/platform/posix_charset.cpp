@@ -75,9 +75,56 @@ std::u16string DecodeCharset(const std::string& text, const std::string& charset
   return out;
 }
 
+namespace {
+
+// A double-byte code page read one character at a time, as Windows reads
+// it: a lead byte takes the byte after it, whatever that byte is, and a
+// pair or a single byte the code page does not map is one U+FFFD. (ICU
+// would read the second byte of an unmapped pair again on its own.)
+std::u16string DecodeDoubleByte(const std::string& text, unsigned codePage) {
+  UErrorCode status = U_ZERO_ERROR;
+  TConverter converter(ucnv_open(CodePageConverterName(codePage).c_str(), &status), &ucnv_close);
+  UBool leads[256] = {};
+  if (U_SUCCESS(status)) ucnv_getStarters(converter.get(), leads, &status);
+  if (U_SUCCESS(status))
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = leads[byte] && i + 1 < text.size() ? 2 : 1;
+    if (byte < 0x80) {
+      out += char16_t(byte);
+    } else if (codePage == 932 && byte == 0x80) {
+      out += u'\u0080';  // in Windows' table of the code page, not in ICU's
+    } else {
+      UChar units[4];
+      status = U_ZERO_ERROR;
+      ucnv_resetToUnicode(converter.get());
+      const int32_t count = ucnv_toUChars(converter.get(), units, 4, text.data() + i, int32_t(length), &status);
+      if (U_FAILURE(status) || count <= 0 || count > 4 || (leads[byte] && length == 1))
+        out += u'\uFFFD';
+      else
+        out.append(units, units + count);
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::u16string AnsiToDisplay(const std::string& text) {
   if (text.empty()) return {};
-  return DecodeCharset(text, CodePageConverterName(UserAnsiCodePage()));
+  const unsigned codePage = UserAnsiCodePage();
+  switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950: return DecodeDoubleByte(text, codePage);
+    default: return DecodeCharset(text, CodePageConverterName(codePage));
+  }
 }
 
 }  // namespace platform

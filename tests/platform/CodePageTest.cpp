@@ -101,6 +101,20 @@ TEST(CodePage, WorldNamesDecodeWithTheUsersCodePage) {
       // A lead byte without its trail byte shows as U+FFFD.
       {"ja_JP.UTF-8", "ab\x93", u"ab\ufffd"},
       {"ko_KR.UTF-8", "\xc7", u"\ufffd"},
+      // A lead byte takes the byte after it, as on Windows: a pair the code
+      // page does not map is one U+FFFD, whatever its second byte.
+      {"ja_JP.UTF-8",
+       "\xfc\xfd"
+       "a",
+       u"\ufffd"
+       "a"},
+      {"ja_JP.UTF-8", "\x85\x86\x81\x20", u"\ufffd\ufffd"},
+      {"ja_JP.UTF-8", "\x80\xa0", u"\u0080\ufffd"},
+      {"zh_CN.UTF-8",
+       "\x81\x7f"
+       "b",
+       u"\ufffd"
+       "b"},
       {"C", "", u""},
   };
   for (const auto& c : cases) {
