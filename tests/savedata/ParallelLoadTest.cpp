@@ -1,20 +1,21 @@
 // Loading a folder on worker threads: the same records as one thread reads,
 // progress, stopping, and the screenshots a load keeps or lets go.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/NativeNames.h"
 #include "../support/TempDir.h"
 #include "SaveWriter.h"
+#include "SpecialEntries.h"
 #include "savedata/VordaSaves.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ namespace {
 void ExpectSameRecord(const TVordaSaves& a, const TVordaSaves& b, std::int32_t i) {
   const TVordaSave& x = a.Items(i);
   const TVordaSave& y = b.Items(i);
-  SCOPED_TRACE(x.FileName);
+  SCOPED_TRACE(Utf8Name(x.FileName));
   ASSERT_EQ(x.FileName, y.FileName);
   EXPECT_EQ(x.Name, y.Name);
   EXPECT_EQ(x.DateTime, y.DateTime);
@@ -53,8 +54,9 @@ void ExpectSameLoad(const TVordaSaves& a, const TVordaSaves& b) {
 // A folder of intact and damaged saves of every kind, mixed: saves cut at
 // every stage, wrong checksums, bodies past the end, screenshots large and
 // small, none, of width 0 or stated larger than their pixels, files that
-// are not saves, and entries that are not files.
-void WriteVariedFolder(const fs::path& dir, int count) {
+// are not saves, and entries that are not files or cannot be read (for as
+// long as what it gives lives).
+[[nodiscard]] std::shared_ptr<void> WriteVariedFolder(const fs::path& dir, int count) {
   std::mt19937 random(20261222);
   for (int i = 0; i < count; ++i) {
     const std::int32_t width = 1 + std::int32_t(random() % 97);
@@ -95,19 +97,18 @@ void WriteVariedFolder(const fs::path& dir, int count) {
   savewriter::WriteFile(dir / "empty.save", {});
   savewriter::WriteFile(dir / "other.txt", {1, 2, 3});
   fs::create_directory(dir / "folder.save");
-  ASSERT_EQ(mkfifo((dir / "pipe.save").c_str(), 0600), 0);
-  fs::create_symlink("/dev/zero", dir / "zero.save");
-  fs::create_symlink(dir / "nowhere", dir / "dangling.save");
+  return AddSpecialEntries(dir);
 }
 
 TEST(ParallelLoad, GivesTheRecordsOfTheSequentialReadingInItsOrder) {
   TempDir dir;
-  WriteVariedFolder(dir.Path(), 400);
+  const auto entries = WriteVariedFolder(dir.Path(), 400);
   TLoadSettings one;
   one.Jobs = 1;
   TVordaSaves sequential;
   sequential.LoadFromDirectory(dir.Dir(), one);
-  ASSERT_EQ(sequential.Count(), 406);
+  // The saves, short.save, empty.save, folder.save and the special entries.
+  ASSERT_EQ(sequential.Count(), 400 + 3 + kSpecialEntryCount);
   // The folder holds both outcomes in numbers, so the comparison sees both.
   int complete = 0;
   for (std::int32_t i = 0; i < sequential.Count(); ++i) complete += sequential.Complete(i);
@@ -138,7 +139,7 @@ TEST(ParallelLoad, CompleteTellsWhetherTheReadingReachedItsEnd) {
     TVordaSaves saves;
     saves.LoadFromDirectory(dir.Dir(), settings);
     ASSERT_EQ(saves.Count(), 2);
-    for (std::int32_t i = 0; i < 2; ++i) EXPECT_EQ(saves.Complete(i), saves.Items(i).FileName == "whole.save");
+    for (std::int32_t i = 0; i < 2; ++i) EXPECT_EQ(saves.Complete(i), saves.Items(i).FileName == Native("whole.save"));
   }
 }
 
@@ -172,7 +173,7 @@ TEST(ParallelLoad, ProgressCountsEveryRecordInOrderOneCallAtATime) {
 
 TEST(ParallelLoad, AStoppedLoadKeepsTheRecordsReadToTheEndInTheirOrder) {
   TempDir dir;
-  WriteVariedFolder(dir.Path(), 300);
+  const auto entries = WriteVariedFolder(dir.Path(), 300);
   TLoadSettings one;
   one.Jobs = 1;
   TVordaSaves whole;
@@ -210,7 +211,7 @@ TEST(ParallelLoad, AStoppedLoadKeepsTheRecordsReadToTheEndInTheirOrder) {
     std::int32_t at = 0;
     for (std::int32_t i = 0; i < saves.Count(); ++i) {
       while (at < whole.Count() && whole.Items(at).FileName != saves.Items(i).FileName) ++at;
-      ASSERT_LT(at, whole.Count()) << saves.Items(i).FileName << " out of order";
+      ASSERT_LT(at, whole.Count()) << Utf8Name(saves.Items(i).FileName) << " out of order";
       const TVordaSave& x = saves.Items(i);
       const TVordaSave& y = whole.Items(at);
       EXPECT_EQ(x.Name, y.Name);
@@ -272,7 +273,7 @@ TEST(ParallelLoad, ScreenshotsBeyondTheKeptMemoryAreReleasedAndReadAgain) {
 
 TEST(ParallelLoad, TheReadCallbackMayTakeEveryScreenshotFromAnyWorker) {
   TempDir dir;
-  WriteVariedFolder(dir.Path(), 120);
+  const auto entries = WriteVariedFolder(dir.Path(), 120);
   TVordaSaves all;
   all.LoadFromDirectory(dir.Dir());
   std::atomic<int> taken{0};
@@ -301,24 +302,24 @@ TEST(ParallelLoad, ReadingAScreenshotAgainShowsWhatTheFileHoldsNow) {
   TempDir dir;
   const fs::path path = dir.Path() / "again.save";
   savewriter::WriteFile(path, savewriter::BuildSave(savewriter::SampleSave(0, 6, 4)));
-  auto before = ReadSaveScreenshot(dir.Dir(), "again.save");
+  auto before = ReadSaveScreenshot(dir.Dir(), Native("again.save"));
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->Width(), 6);
 
   // Rewritten with another screenshot; then with a damaged progress block,
   // which a screenshot read again never reaches; then gone.
   savewriter::WriteFile(path, savewriter::BuildSave(savewriter::SampleSave(1, 9, 5)));
-  auto after = ReadSaveScreenshot(dir.Dir(), "again.save");
+  auto after = ReadSaveScreenshot(dir.Dir(), Native("again.save"));
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->Width(), 9);
   savewriter::SaveContent noProgress = savewriter::SampleSave(2, 7, 3);
   noProgress.ProgressSize = 0;
   savewriter::WriteFile(path, savewriter::BuildSave(noProgress));
-  auto damaged = ReadSaveScreenshot(dir.Dir(), "again.save");
+  auto damaged = ReadSaveScreenshot(dir.Dir(), Native("again.save"));
   ASSERT_NE(damaged, nullptr);
   EXPECT_EQ(damaged->Width(), 7);
   fs::remove(path);
-  EXPECT_EQ(ReadSaveScreenshot(dir.Dir(), "again.save"), nullptr);
+  EXPECT_EQ(ReadSaveScreenshot(dir.Dir(), Native("again.save")), nullptr);
 }
 
 }  // namespace
