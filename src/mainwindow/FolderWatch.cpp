@@ -27,5 +27,7 @@ void TFolderWatch::Stop() {
   settle_->stop();
 }
 
+void TFolderWatch::Remind() { settle_->start(); }
+
 // Each change starts the settle time again.
 void TFolderWatch::Changed() { settle_->start(); }

@@ -30,6 +30,9 @@ class TFolderWatch final : public QObject {
   void Watch(const QString& folder, const QStringList& files);
   // Watches nothing, and forgets a change that has not settled yet.
   void Stop();
+  // Reports Settled again after the settle time, for a change that could not
+  // be taken up when it was reported.
+  void Remind();
 
  signals:
   // The watched folder or files changed, and nothing changed since for the

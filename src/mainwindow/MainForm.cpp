@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/ImageView.h"
@@ -132,6 +134,8 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   connect(reload, &QShortcut::activated, this, &TfrmMain::Reload);
   auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(stop, &QShortcut::activated, this, &TfrmMain::StopLoad);
+  FWatch = new TFolderWatch(this);
+  connect(FWatch, &TFolderWatch::Settled, this, &TfrmMain::OnFolderChanged);
 
   FormCreate(arguments);
 }
@@ -144,11 +148,14 @@ void TfrmMain::FormCreate(const std::vector<platform::TNativeString>& arguments)
   // A current directory that cannot be named (it was deleted) is still "."
   // and lists as an empty folder.
   if (FPath.empty()) FPath = platform::NativeFromDisplay(u".");
-  // Argument 1 when it names a folder, else the game's own save folder when
-  // there is one, else the current directory.
+  // Argument 1 when it names a folder; the folder of argument 1 when it names
+  // a file, as a file manager opens a save with the program; else the game's
+  // own save folder when there is one, else the current directory.
   platform::TNativeString defaultFolder;
   if (arguments.size() > 1 && platform::IsExistingDirectory(arguments[1]))
     FPath = platform::WithNativeDelimiters(arguments[1]);
+  else if (arguments.size() > 1 && platform::IsExistingFile(arguments[1]))
+    platform::SplitFolderAndName(platform::WithNativeDelimiters(arguments[1]), FPath, FSelectFile);
   else if (FindDefaultSavePath(defaultFolder))
     FPath = defaultFolder;
   FSortOrder.Reset();
@@ -219,6 +226,10 @@ void TfrmMain::btnPathClick(QObject* sender) {
 }
 
 void TfrmMain::StartLoad() {
+  // The folder alone is followed during the load, so that a save added or
+  // removed from its listing on is not missed; the list follows it once the
+  // load has ended.
+  FWatch->Watch(Path(), {});
   ui->lblPath->SetPath(FromNative(viewrules::FolderLineText(FPath)));
   // The rows point at the records that the load is about to destroy. Many
   // rows take a while to free: the load's thread does it.
@@ -323,13 +334,64 @@ void TfrmMain::ExplainEmptyList() {
 void TfrmMain::CompleteLoad() {
   ui->btnPath->setEnabled(true);
   ui->lstMain->setEnabled(true);
+  WatchFolder();
+  const platform::TNativeString selectFile = std::exchange(FSelectFile, {});
+  const std::optional<viewrules::TSortOrder> keptSort = std::exchange(FKeptSort, std::nullopt);
   const viewrules::TLoadCompletion completion = viewrules::LoadCompletion(FRows->rowCount());
   if (completion.DefaultSort) DefaultSort();
   if (completion.SelectRow < 0) return;
-  const bool previewed = ui->lstMain->selectionModel()->isRowSelected(completion.SelectRow, QModelIndex());
-  SelectRow(completion.SelectRow);
+  if (keptSort && keptSort->LastColumn() >= 0) {
+    // The sort the user chose, in the same direction; the next click on any
+    // column goes on from there as it would have before.
+    const int column = keptSort->LastColumn();
+    FSortOrder = *keptSort;
+    FSortOrder.Sorted(column);  // back to the direction of that sort,
+    SortOnColumn(column);       // which sorting turns again
+  }
+  int row = completion.SelectRow;
+  if (!selectFile.empty())
+    for (int r = 0; r < FRows->rowCount(); ++r) {
+      const TVordaSave* save = FRows->SaveOfItem(r);
+      if (save && save->FileName == selectFile) {
+        row = r;
+        break;
+      }
+    }
+  const bool previewed = ui->lstMain->selectionModel()->isRowSelected(row, QModelIndex());
+  SelectRow(row);
   // Selecting a row that was selected already changes nothing to follow.
   if (previewed) lstMainClick();
+}
+
+void TfrmMain::WatchFolder() {
+  // A list the user stopped loading stays as it is: following the folder
+  // would load it all again. F5 does that when the user wants it.
+  if (FSaves->Stopped()) {
+    FWatch->Stop();
+    return;
+  }
+  QStringList files;
+  const platform::TNativeString folder = platform::WithTrailingDelimiter(FPath);
+  for (int row = 0; row < FRows->rowCount() && files.size() < TFolderWatch::kMaxWatchedFiles; ++row)
+    if (const TVordaSave* save = FRows->SaveOfItem(row)) files << FromNative(folder + save->FileName);
+  // A name that is not valid Unicode has no display form that names it; such
+  // a folder or file is not followed.
+  FWatch->Watch(Path(), files);
+}
+
+bool TfrmMain::Idle() const { return !FLoad && ui->btnPath->isEnabled() && !QApplication::activeModalWidget(); }
+
+void TfrmMain::OnFolderChanged() {
+  // Busy: the folder dialog or a message is up, or a load runs. The change
+  // is taken up once the window is idle again.
+  if (!Idle()) {
+    FWatch->Remind();
+    return;
+  }
+  const TVordaSave* save = SelectedSave();
+  FSelectFile = save ? save->FileName : platform::TNativeString();
+  FKeptSort = FSortOrder;
+  btnPathClick(nullptr);
 }
 
 void TfrmMain::DefaultSort() {

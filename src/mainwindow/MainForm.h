@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mainwindow/FileManager.h"
 #include "mainwindow/FolderPicker.h"
+#include "mainwindow/FolderWatch.h"
 #include "mainwindow/SaveListModel.h"
 #include "platform/native.h"
 #include "savedata/BackgroundLoad.h"
@@ -43,7 +45,9 @@ class TfrmMain final : public QWidget {
   static constexpr std::uint64_t kKeptScreenshotMemory = std::uint64_t(256) << 20;
 
   // arguments in native form, as platform::CommandLineArguments gives them;
-  // argument 1, when it names an existing folder, is the folder to list.
+  // argument 1, when it names an existing folder, is the folder to list, and
+  // when it names an existing file, its folder is listed with that file
+  // selected.
   explicit TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -109,6 +113,13 @@ class TfrmMain final : public QWidget {
   const TVordaSave* SelectedSave() const;
   void PressDefaultButton();
   void Reload();
+  // The folder shown has changed and come to rest: it is listed again with
+  // the same save selected and the same sort, once the window is idle.
+  void OnFolderChanged();
+  // Neither loading nor asking the user anything.
+  bool Idle() const;
+  // Follows the folder listed, and its saves, from the end of a load on.
+  void WatchFolder();
   void splMainMoved(int pos, int index);
   void KeepSelectionVisible();
   // Column widths of the layout, scaled for the list's font.
@@ -124,6 +135,14 @@ class TfrmMain final : public QWidget {
   platform::TNativeString FPath;
   // Per column the direction of its next sort.
   viewrules::TSortOrder FSortOrder;
+  // The save the next load ends with selected instead of the first row, when
+  // it is listed: the one named on the command line, or the one selected
+  // before the folder changed.
+  platform::TNativeString FSelectFile;
+  // The sort a reload for a change of the folder ends with instead of the
+  // one by file name: FSortOrder as it was when the change was seen.
+  std::optional<viewrules::TSortOrder> FKeptSort;
+  TFolderWatch* FWatch = nullptr;          // owned by the window
   TSaveListModel* FRows = nullptr;         // owned by the window
   std::unique_ptr<TBackgroundLoad> FLoad;  // the load under way, if any
   std::vector<TSaveRow> FNewRows;          // made on the load's thread

@@ -14,12 +14,14 @@ namespace {
 
 void PrintUsage() {
   std::fputs(
-      "Usage: pellomar [FOLDER]\n"
+      "Usage: pellomar [FOLDER | FILE]\n"
       "Shows the Vorda save games in FOLDER with the screenshot of the selected\n"
-      "one. Without a FOLDER, shows the game's save folder (Vorda/SaveGames, else\n"
+      "one; given the save FILE, shows its folder with it selected. Without\n"
+      "either, shows the game's save folder (Vorda/SaveGames, else\n"
       "VordaDemo/SaveGames, under the Saved Games or documents folders; on Linux\n"
       "those of the Wine and Proton prefixes) when there is one, else the current\n"
-      "directory.\n"
+      "directory. The list follows the folder as saves are added, rewritten or\n"
+      "removed.\n"
       "\n"
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"

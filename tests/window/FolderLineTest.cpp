@@ -1,9 +1,11 @@
-// The folder the window lists and its folder line: the start-up folder, root
-// and relative folders, long paths shortened to fit.
+// The folder the window lists and its folder line: the start-up folder, a
+// save named at start-up, root and relative folders, long paths shortened to
+// fit.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +22,8 @@ class TFolderLineTest : public QObject {
   void folderLineForLongPath();
   void startUpFolder_data();
   void startUpFolder();
+  void startedWithASaveSelectsAndPreviewsIt_data();
+  void startedWithASaveSelectsAndPreviewsIt();
   void relativeFolderStaysRelative();
   void folderWhoseNameIsNotUnicode();
   void currentDirectoryTooLongToNameIsDot();
@@ -66,15 +70,21 @@ void TFolderLineTest::folderLineForLongPath() {
 void TFolderLineTest::startUpFolder_data() {
   QTest::addColumn<QString>("argument");      // relative to the test folder; "-" for none
   QTest::addColumn<bool>("gameSavesInHome");  // a Proton prefix with saves
-  QTest::addColumn<QString>("listed");        // "argument", "default" or "current"
+  // "argument", "argument's folder", "default" or "current"
+  QTest::addColumn<QString>("listed");
   QTest::newRow("existing folder") << "given" << false << "argument";
-  QTest::newRow("file") << "given/a.save" << false << "current";
+  QTest::newRow("file") << "given/a.save" << false << "argument's folder";
+  QTest::newRow("file by a link") << "links/link.save" << false << "argument's folder";
+  QTest::newRow("file not named .save") << "given/notes.txt" << false << "argument's folder";
+  QTest::newRow("device") << "/dev/null" << false << "current";
+  QTest::newRow("link to nothing") << "dangling.save" << false << "current";
   QTest::newRow("missing path") << "nowhere" << false << "current";
   QTest::newRow("empty argument") << "" << false << "current";
   QTest::newRow("no argument") << "-" << false << "current";
   QTest::newRow("no argument, saves in a Proton prefix") << "-" << true << "default";
   QTest::newRow("missing path, saves in a Proton prefix") << "nowhere" << true << "default";
-  QTest::newRow("file, saves in a Proton prefix") << "given/a.save" << true << "default";
+  QTest::newRow("file before the Proton prefix") << "given/a.save" << true << "argument's folder";
+  QTest::newRow("device, saves in a Proton prefix") << "/dev/null" << true << "default";
   QTest::newRow("existing folder before the Proton prefix") << "given" << true << "argument";
 }
 
@@ -83,12 +93,19 @@ void TFolderLineTest::startUpFolder() {
   QFETCH(bool, gameSavesInHome);
   QFETCH(QString, listed);
   if (gameSavesInHome && !SaveFoldersFollowHome()) QSKIP("The save folders are found through the shell here");
+  if (argument.startsWith('/') && !QFileInfo::exists(argument)) QSKIP("No such device here");
   QTemporaryDir dir;
   QVERIFY(QDir(dir.path()).mkpath("given"));
   QVERIFY(QDir(dir.path()).mkpath("current"));
   QVERIFY(QDir(dir.path()).mkpath("home"));
   WriteSave(dir.path() + "/given", "a.save", SaveWithShot(1, 2, 2));
   WriteSave(dir.path() + "/current", "c.save", SaveWithShot(2, 2, 2));
+  savewriter::WriteFile(PathOf(dir.path()) / "given" / "notes.txt", {1, 2, 3});
+  // A link to a save in another folder: the folder listed is the link's
+  // own, as the file manager showed it.
+  QVERIFY(QDir(dir.path()).mkpath("links"));
+  fs::create_symlink(PathOf(dir.path()) / "given" / "a.save", PathOf(dir.path()) / "links" / "link.save");
+  fs::create_symlink(PathOf(dir.path()) / "gone.save", PathOf(dir.path()) / "dangling.save");
   const QString home = dir.path() + "/home";
   const QString gameSaves = home + kProtonSaves;
   if (gameSavesInHome) {
@@ -103,17 +120,78 @@ void TFolderLineTest::startUpFolder() {
   QVERIFY(QDir::setCurrent(dir.path() + "/current"));
 
   QStringList arguments{"pellomar"};
-  if (argument != "-") arguments << (argument.isEmpty() ? QString() : dir.path() + "/" + argument);
+  const QString given = argument.isEmpty() || argument.startsWith('/') ? argument : dir.path() + "/" + argument;
+  if (argument != "-") arguments << given;
   Window w(arguments);
   w.Load();
-  const QString expected = listed == "argument"  ? dir.path() + "/" + argument
-                           : listed == "default" ? gameSaves
-                                                 : QDir::currentPath();
-  const QString file = listed == "argument" ? "a.save" : listed == "default" ? "p.save" : "c.save";
+  const QString expected = listed == "argument"            ? given
+                           : listed == "argument's folder" ? QFileInfo(given).path()
+                           : listed == "default"           ? gameSaves
+                                                           : QDir::currentPath();
+  const QString file = listed == "default"              ? "p.save"
+                       : listed == "current"            ? "c.save"
+                       : argument.endsWith("link.save") ? "link.save"
+                                                        : "a.save";
   QCOMPARE(w.form.Path(), QDir::toNativeSeparators(expected));
   QCOMPARE(w.label->toolTip(), QDir::toNativeSeparators(expected));
   QCOMPARE(w.Rows(), 1);
   QCOMPARE(w.Text(0, 0), file);
+  QCOMPARE(w.SelectedRow(), 0);
+}
+
+void TFolderLineTest::startedWithASaveSelectsAndPreviewsIt_data() {
+  QTest::addColumn<QString>("argument");  // "@" stands for the test folder
+  QTest::addColumn<QString>("folder");    // listed and shown, "@" as above
+  QTest::addColumn<QString>("selected");
+  QTest::addColumn<int>("shot");  // the index of SaveWithShot, 0 for no screenshot
+  QTest::newRow("absolute, last in the list") << "@/c.save"
+                                              << "@"
+                                              << "c.save" << 3;
+  QTest::newRow("absolute, in the middle") << "@/B.save"
+                                           << "@"
+                                           << "B.save" << 2;
+  QTest::newRow("bare name, from the current directory") << "c.save"
+                                                         << "."
+                                                         << "c.save" << 3;
+  QTest::newRow("relative") << "./B.save"
+                            << "."
+                            << "B.save" << 2;
+  QTest::newRow("a save that does not read") << "@/broken.save"
+                                             << "@"
+                                             << "broken.save" << 0;
+}
+
+void TFolderLineTest::startedWithASaveSelectsAndPreviewsIt() {
+  QFETCH(QString, argument);
+  QFETCH(QString, folder);
+  QFETCH(QString, selected);
+  QFETCH(int, shot);
+  QTemporaryDir dir;
+  WriteThreeSaves(dir.path());
+  savewriter::WriteFile(PathOf(dir.path()) / "broken.save", {1, 2, 3});
+  CurrentDirectory restore;
+  QVERIFY(QDir::setCurrent(dir.path()));
+  argument.replace('@', dir.path());
+  folder.replace('@', dir.path());
+
+  Window w(Args(argument));
+  // A sign of the preview shown before the load, which a save without a
+  // screenshot must take away.
+  w.image->SetImage(ExpectedPicture(9, 1, 1));
+  w.Load();
+  QCOMPARE(w.form.Path(), QDir::toNativeSeparators(folder));
+  QCOMPARE(w.Files(), QStringList({"a.save", "B.save", "broken.save", "c.save"}));
+  QCOMPARE(w.SelectedRow(), w.RowOf(selected));
+  if (shot == 0)
+    QVERIFY(w.image->Image().isNull());
+  else
+    QCOMPARE(w.image->Image(), ExpectedPicture(std::uint32_t(shot), shot + 1, 2));
+
+  // The save named at start-up counts for the first load alone: a reload
+  // selects the first row, as every load does.
+  w.Reload();
+  QCOMPARE(w.SelectedRow(), 0);
+  QCOMPARE(w.image->Image(), ExpectedPicture(1, 2, 2));
 }
 
 void TFolderLineTest::relativeFolderStaysRelative() {

@@ -1,8 +1,10 @@
 // Following a folder: a change is reported once it has settled, a burst of
 // changes once, a save rewritten in place too, and nothing after Stop or
-// from a folder no longer watched.
+// from a folder no longer watched; the window lists its folder again on its
+// own, keeping the selected save and the sort.
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <atomic>
 
 #include "WindowFixture.h"
 #include "mainwindow/FolderWatch.h"
@@ -33,6 +35,7 @@ class TFolderWatchTest : public QObject {
   void reportsAChangeOnceItHasSettled();
   void aBurstOfChangesIsReportedOnce();
   void nothingIsReportedAfterStopOrFromAFolderNoLongerWatched();
+  void theWindowFollowsItsFolderKeepingTheSelectedSave();
 };
 
 void TFolderWatchTest::reportsAChangeOnceItHasSettled_data() {
@@ -101,6 +104,72 @@ void TFolderWatchTest::nothingIsReportedAfterStopOrFromAFolderNoLongerWatched() 
   WriteBytes(second.filePath(QStringLiteral("w.save")), "w");
   QTest::qWait(3 * kSettleMs);
   QCOMPARE(settled.count(), 1);
+}
+
+void TFolderWatchTest::theWindowFollowsItsFolderKeepingTheSelectedSave() {
+  QTemporaryDir dir;
+  WriteThreeSaves(dir.path());
+  Window w(Args(dir.path()));
+  // Every load composes the texts of every save.
+  std::atomic<int> composed{0};
+  w.form.SetRowTexts([&composed](const TVordaSave& save) {
+    ++composed;
+    return SaveRowTexts(save);
+  });
+  w.Show();
+  w.Load();
+  // Sorted by name, a.save selected.
+  w.ClickHeader(scName);
+  QCOMPARE(w.Files(), kAscending[scName]);
+  QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, w.RowCentre(w.RowOf("a.save")));
+  QCOMPARE(w.image->Image(), ExpectedPicture(1, 2, 2));
+
+  // The game saves a new slot: listed in the order of the sort chosen, the
+  // selection where it was.
+  savewriter::SaveContent d = SaveWithShot(4, 2, 2);
+  d.Name = u"bravo";
+  WriteSave(dir.path(), "d.save", d);
+  QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 4, kReportLimitMs);
+  QCOMPARE(w.Files(), QStringList({"B.save", "d.save", "a.save", "c.save"}));
+  QCOMPARE(w.SelectedRow(), w.RowOf("a.save"));
+  QCOMPARE(w.image->Image(), ExpectedPicture(1, 2, 2));
+
+  // The selected save rewritten in place: its new screenshot is shown.
+  savewriter::SaveContent a = SaveWithShot(5, 3, 2);
+  a.Name = u"charlie";
+  WriteSave(dir.path(), "a.save", a);
+  QTRY_COMPARE_WITH_TIMEOUT(w.image->Image(), ExpectedPicture(5, 3, 2), kReportLimitMs);
+  QCOMPARE(w.SelectedRow(), w.RowOf("a.save"));
+
+  // Another save removed; then the selected one, whose place the first row
+  // takes.
+  QVERIFY(QFile::remove(dir.filePath("c.save")));
+  QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 3, kReportLimitMs);
+  QCOMPARE(w.SelectedRow(), w.RowOf("a.save"));
+  QVERIFY(QFile::remove(dir.filePath("a.save")));
+  QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 2, kReportLimitMs);
+  QCOMPARE(w.Files(), QStringList({"B.save", "d.save"}));
+  QCOMPARE(w.SelectedRow(), 0);
+
+  // At rest, the window does not list the folder again: its own reading
+  // changes nothing it follows.
+  QTest::qWait(3 * TFolderWatch::kSettleMilliseconds);
+  const int atRest = composed;
+  QTest::qWait(3 * TFolderWatch::kSettleMilliseconds);
+  QCOMPARE(int(composed), atRest);
+
+  // A change while the folder dialog is up is taken up once it is closed,
+  // not under the dialog.
+  int rowsUnderTheDialog = -1;
+  w.form.SetFolderDialog([&](QWidget*, const QString&, const QUrl&) {
+    WriteSave(dir.path(), "e.save", SaveWithShot(6, 2, 2));
+    QTest::qWait(3 * TFolderWatch::kSettleMilliseconds);
+    rowsUnderTheDialog = w.Rows();
+    return QUrl();
+  });
+  w.button->click();
+  QCOMPARE(rowsUnderTheDialog, 2);
+  QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 3, kReportLimitMs);
 }
 
 QTEST_MAIN(TFolderWatchTest)
