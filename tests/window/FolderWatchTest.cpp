@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "WindowFixture.h"
 #include "mainwindow/FolderWatch.h"
+#include "mainwindow/SaveListView.h"
 
 using namespace windowtest;
 
@@ -36,6 +39,7 @@ class TFolderWatchTest : public QObject {
   void aBurstOfChangesIsReportedOnce();
   void nothingIsReportedAfterStopOrFromAFolderNoLongerWatched();
   void theWindowFollowsItsFolderKeepingTheSelectedSave();
+  void aChangeDuringALoadIsTakenUpAfterItAndAStoppedListStays();
 };
 
 void TFolderWatchTest::reportsAChangeOnceItHasSettled_data() {
@@ -170,6 +174,58 @@ void TFolderWatchTest::theWindowFollowsItsFolderKeepingTheSelectedSave() {
   w.button->click();
   QCOMPARE(rowsUnderTheDialog, 2);
   QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 3, kReportLimitMs);
+}
+
+void TFolderWatchTest::aChangeDuringALoadIsTakenUpAfterItAndAStoppedListStays() {
+  QTemporaryDir dir;
+  WriteThreeSaves(dir.path());
+  Window w(Args(dir.path()));
+  // Each record waits in the load's worker until the test lets it go.
+  std::atomic<bool> go{false};
+  std::atomic<int> composed{0};
+  w.form.SetLoadSettings([&go](TLoadSettings& settings) {
+    settings.Jobs = 1;
+    settings.Read = [&go](TVordaSave&, bool) {
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+  });
+  w.form.SetRowTexts([&composed](const TVordaSave& save) {
+    ++composed;
+    return SaveRowTexts(save);
+  });
+  auto* view = qobject_cast<TSaveListView*>(w.list);
+  QVERIFY(view);
+
+  // The folder has been listed and the load waits at its first save when
+  // the game saves a new slot.
+  QCoreApplication::sendPostedEvents(&w.form, TfrmMain::WM_DOLOAD);
+  QTRY_COMPARE_WITH_TIMEOUT(view->EmptyText(), QStringLiteral("Loading saves: 0 of 3"), kReportLimitMs);
+  WriteSave(dir.path(), "d.save", SaveWithShot(4, 2, 2));
+  QTest::qWait(3 * TFolderWatch::kSettleMilliseconds);
+  QVERIFY(w.form.Loading());
+  go = true;
+  w.WaitForLoad();
+  // The load lists what it found; the change is taken up after it.
+  QCOMPARE(w.Rows(), 3);
+  QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 4, kReportLimitMs);
+  w.WaitForLoad();
+
+  // A load the user stopped leaves the list as it is: the window does not
+  // load the whole folder again on the next change.
+  go = false;
+  w.form.btnPathClick(nullptr);
+  QTRY_COMPARE_WITH_TIMEOUT(view->EmptyText(), QStringLiteral("Loading saves: 0 of 4"), kReportLimitMs);
+  w.form.StopLoad();
+  go = true;
+  w.WaitForLoad();
+  const int stoppedRows = w.Rows();
+  QVERIFY(stoppedRows < 4);
+  const int atStop = composed;
+  WriteSave(dir.path(), "e.save", SaveWithShot(5, 2, 2));
+  QTest::qWait(3 * TFolderWatch::kSettleMilliseconds);
+  QVERIFY(!w.form.Loading());
+  QCOMPARE(w.Rows(), stoppedRows);
+  QCOMPARE(int(composed), atStop);
 }
 
 QTEST_MAIN(TFolderWatchTest)
