@@ -137,6 +137,11 @@ void TFolderWatchTest::theWindowFollowsItsFolderKeepingTheSelectedSave() {
   QCOMPARE(w.Files(), QStringList({"B.save", "d.save", "a.save", "c.save"}));
   QCOMPARE(w.SelectedRow(), w.RowOf("a.save"));
   QCOMPARE(w.image->Image(), ExpectedPicture(1, 2, 2));
+  // The next click on the name's header turns the order, as it would have.
+  w.ClickHeader(scName);
+  QCOMPARE(w.Files(), QStringList({"c.save", "a.save", "d.save", "B.save"}));
+  w.ClickHeader(scName);
+  QCOMPARE(w.Files(), QStringList({"B.save", "d.save", "a.save", "c.save"}));
 
   // The selected save rewritten in place: its new screenshot is shown.
   savewriter::SaveContent a = SaveWithShot(5, 3, 2);
