@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "platform/collate.h"
 #include "platform/posix_locale.h"
@@ -28,6 +29,31 @@ std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const ch
   return id;
 }
 
+namespace {
+
+// Windows' word sort, which CompareString uses: the hyphen and the
+// apostrophe count only where the texts are otherwise alike, so "co-op"
+// sorts right after "coop" and "it's" after "its". Appended to the locale's
+// own rules.
+constexpr char16_t kWordSortRules[] = u"&[last primary ignorable]<<'-'<<\\'";
+
+// The locale's collator with the word sort rules, or null.
+UCollator* OpenWithWordSort(const UCollator* locale) {
+  int32_t length = 0;
+  const UChar* own = ucol_getRules(locale, &length);
+  std::u16string rules(reinterpret_cast<const char16_t*>(own), std::size_t(length));
+  rules += kWordSortRules;
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError error;
+  UCollator* collator = ucol_openRules(reinterpret_cast<const UChar*>(rules.data()), IcuLength(rules.size()),
+                                       UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &error, &status);
+  if (U_SUCCESS(status)) return collator;
+  ucol_close(collator);
+  return nullptr;
+}
+
+}  // namespace
+
 TIcuCollator::TIcuCollator(const std::string& localeId) {
   UErrorCode status = U_ZERO_ERROR;
   collator_ = ucol_open(localeId.c_str(), &status);
@@ -40,6 +66,10 @@ TIcuCollator::TIcuCollator(const std::string& localeId) {
       collator_ = nullptr;
       return;
     }
+  }
+  if (UCollator* wordSort = OpenWithWordSort(collator_)) {
+    ucol_close(collator_);
+    collator_ = wordSort;
   }
   // Secondary strength tells base letters and accents apart, not case.
   ucol_setStrength(collator_, UCOL_SECONDARY);

@@ -57,6 +57,13 @@ TEST(Collation, OrdersByTheLocaleIgnoringCase) {
       {"ru_RU", u"\u03C9", u"\u0430", -1},
       {"el_GR", u"z", u"\u03B1", -1},
       {"ru_RU", u"\u0430", u"\u044F", -1},  // and Cyrillic in its own order
+      // Hyphens and apostrophes count only between texts otherwise alike,
+      // as in Windows' word sort.
+      {"", u"coop", u"co-op", -1},
+      {"de_DE", u"a-z", u"ab", 1},
+      {"sv_SE", u"its", u"it's", -1},
+      {"ru_RU", u"it's", u"itz", -1},
+      {"", u"co op", u"coop", -1},  // a blank is no hyphen
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Locale);
