@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
       {"emoji \xF0\x9F\x98\x80.save", 2, 2, 0},
   };
   std::uint32_t index = 0;
+  // Names whose order turns on hyphens, apostrophes and blanks.
+  for (const char* name : {"co-op.save", "coop.save", "cop.save", "co op.save", "its.save", "it's.save", "a-z.save",
+                           "ab.save", "Zeta.save"})
+    Write(dir, name, savewriter::BuildSave(savewriter::SampleSave(index++, 2, 1)));
   for (const auto& w : kWhole)
     Write(dir, w.File, savewriter::BuildSave(savewriter::SampleSave(index++, w.Width, w.Height, w.Tail)));
 
