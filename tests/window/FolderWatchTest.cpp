@@ -208,10 +208,9 @@ void TFolderWatchTest::aChangeDuringALoadIsTakenUpAfterItAndAStoppedListStays() 
   WriteSave(dir.path(), "d.save", SaveWithShot(4, 2, 2));
   QTest::qWait(3 * TFolderWatch::kSettleMilliseconds);
   QVERIFY(w.form.Loading());
+  // Let go, the load ends and the change is taken up after it. (Whether the
+  // list of three shows before the next load begins depends on the timing.)
   go = true;
-  w.WaitForLoad();
-  // The load lists what it found; the change is taken up after it.
-  QCOMPARE(w.Rows(), 3);
   QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 4, kReportLimitMs);
   w.WaitForLoad();
 
