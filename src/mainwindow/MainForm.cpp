@@ -232,7 +232,9 @@ void TfrmMain::StartLoad() {
   FWatch->Watch(Path(), {});
   ui->lblPath->SetPath(FromNative(viewrules::FolderLineText(FPath)));
   // The rows point at the records that the load is about to destroy. Many
-  // rows take a while to free: the load's thread does it.
+  // rows take a while to free: the load's thread does it before it reads,
+  // so that they never take memory beside the new records, and a window
+  // closed during the load has nothing of them left to wait for.
   FOldRows = FRows->TakeRows();
   FShotWanted = 0;
   ui->lblStatus->hide();
@@ -244,15 +246,14 @@ void TfrmMain::StartLoad() {
   settings.KeptScreenshotMemory = kKeptScreenshotMemory;
   if (FAdjustLoad) FAdjustLoad(settings);
   FLoad = std::make_unique<TBackgroundLoad>(
-      *FSaves, platform::WithTrailingDelimiter(FPath), std::move(settings), [this] { MakeRows(); },
-      [this] { QCoreApplication::postEvent(this, new QEvent(WM_LOADNEWS)); });
+      *FSaves, platform::WithTrailingDelimiter(FPath), std::move(settings), [this] { FOldRows = {}; },
+      [this] { MakeRows(); }, [this] { QCoreApplication::postEvent(this, new QEvent(WM_LOADNEWS)); });
 }
 
 void TfrmMain::MakeRows() {
   // Runs on the load's thread, once the records are read; the window does
   // not touch FNewRows until the load has ended. Rows made before a failure
   // stay, as if they had been added one by one.
-  FOldRows = {};
   FNewRows.reserve(std::size_t(FSaves->Count()));
   for (std::int32_t i = 0; i < FSaves->Count() && !FClosing; ++i) {
     const TVordaSave& save = FSaves->Items(i);

@@ -3,11 +3,12 @@
 #include <utility>
 
 TBackgroundLoad::TBackgroundLoad(TVordaSaves& saves, platform::TNativeString dir, TLoadSettings settings,
-                                 std::function<void()> afterLoad, std::function<void()> notify)
+                                 std::function<void()> beforeLoad, std::function<void()> afterLoad,
+                                 std::function<void()> notify)
     : notify_(std::move(notify)) {
-  thread_ =
-      std::thread([this, &saves, dir = std::move(dir), settings = std::move(settings),
-                   afterLoad = std::move(afterLoad)]() mutable { Run(saves, dir, std::move(settings), afterLoad); });
+  thread_ = std::thread(
+      [this, &saves, dir = std::move(dir), settings = std::move(settings), beforeLoad = std::move(beforeLoad),
+       afterLoad = std::move(afterLoad)]() mutable { Run(saves, dir, std::move(settings), beforeLoad, afterLoad); });
 }
 
 TBackgroundLoad::~TBackgroundLoad() {
@@ -16,7 +17,7 @@ TBackgroundLoad::~TBackgroundLoad() {
 }
 
 void TBackgroundLoad::Run(TVordaSaves& saves, const platform::TNativeString& dir, TLoadSettings settings,
-                          const std::function<void()>& afterLoad) {
+                          const std::function<void()>& beforeLoad, const std::function<void()>& afterLoad) {
   settings.Stop = &stop_;
   settings.Progress = [this](std::int32_t done, std::int32_t found) {
     found_.store(found, std::memory_order_relaxed);
@@ -25,6 +26,7 @@ void TBackgroundLoad::Run(TVordaSaves& saves, const platform::TNativeString& dir
     Tell();
   };
   try {
+    if (beforeLoad) beforeLoad();
     saves.LoadFromDirectory(dir, settings);
     if (afterLoad) afterLoad();
   } catch (...) {

@@ -30,14 +30,16 @@ class TBackgroundLoad {
     bool Finished = false;   // whether the load (and afterLoad) has ended
   };
 
-  // Loads dir into saves with settings (whose Progress and Stop this takes
-  // over), then runs afterLoad on the same thread, if given, so that work on
-  // the new records (such as composing their texts) stays off the window's
-  // thread too. notify is called on the load's thread when there is news,
-  // and not again until Collect() has taken it: a window that posts itself
-  // a message per call has at most one waiting, however fast files are read.
+  // Runs beforeLoad, if given, then loads dir into saves with settings
+  // (whose Progress and Stop this takes over), then runs afterLoad, if
+  // given, all on the load's own thread: freeing what the previous load
+  // left and working on the new records (such as composing their texts)
+  // stay off the window's thread too. notify is called on the load's thread
+  // when there is news, and not again until Collect() has taken it: a window
+  // that posts itself a message per call has at most one waiting, however
+  // fast files are read.
   TBackgroundLoad(TVordaSaves& saves, platform::TNativeString dir, TLoadSettings settings,
-                  std::function<void()> afterLoad, std::function<void()> notify);
+                  std::function<void()> beforeLoad, std::function<void()> afterLoad, std::function<void()> notify);
   // Stops the load and waits for its thread.
   ~TBackgroundLoad();
   TBackgroundLoad(const TBackgroundLoad&) = delete;
@@ -56,7 +58,7 @@ class TBackgroundLoad {
 
  private:
   void Run(TVordaSaves& saves, const platform::TNativeString& dir, TLoadSettings settings,
-           const std::function<void()>& afterLoad);
+           const std::function<void()>& beforeLoad, const std::function<void()>& afterLoad);
   void Tell();
 
   std::atomic<bool> stop_{false};
