@@ -2,6 +2,7 @@
 // Apart from SaveGameBases() so that tests can point it at a made-up home.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,22 @@ struct TWineEnvironment {
 // database standing in for whichever is unset.
 TWineEnvironment WineEnvironmentFromProcess();
 
+// The most entries the search for Proton prefixes looks at, in all Steam
+// roots and libraries together: each library a libraryfolders.vdf names and
+// each entry of a compatdata folder counts one. A user has a handful of
+// libraries and a prefix per game ever started through Proton, far below
+// this; in a home folder that names or holds more, the entries past it are
+// left out, so that no home folder can stall start-up. Each entry costs a
+// few lookups of its own (its library's, or its three base folders').
+inline constexpr std::size_t kMaxSteamEntries = 10000;
+
 // The existing base folders of SaveGameBases() for env, each once:
 //   the Saved Games folder of the Wine prefix, then of every Proton prefix of
 //   every Steam library; then the desktop's documents folder, the Wine
 //   prefix's Documents and My Documents, and those of every Proton prefix.
-// Folders that are one by their real path are listed at their first place.
+// Paths that lead to one folder (through links, or a bind mount) list it at
+// its first place only; libraries whose compatdata folders are one (links to
+// each other, or a shared steamapps folder) are searched once, at the first.
 std::vector<std::string> SaveGameBasesFor(const TWineEnvironment& env);
 
 // The Steam libraries a libraryfolders.vdf lists, in file order, in the old

@@ -245,6 +245,63 @@ TEST(DefaultSavePath, ListsEachBaseOnceByRealPath) {
   EXPECT_EQ(Relative(platform::SaveGameBasesFor(Environment(dir.Path())), dir.Path()), expected);
 }
 
+// A libraryfolders.vdf naming the libraries first, then missing ones in
+// number, then last.
+std::string LibraryFolders(const std::vector<std::string>& first, std::size_t missing, const std::string& last) {
+  std::string vdf = "\"LibraryFolders\"\n{\n";
+  std::size_t key = 0;
+  const auto add = [&](const std::string& path) { vdf += "\t\"" + std::to_string(++key) + "\"\t\"" + path + "\"\n"; };
+  for (const std::string& library : first) add(library);
+  for (std::size_t i = 0; i < missing; ++i) add("/nonexistent/library");
+  add(last);
+  return vdf + "}\n";
+}
+
+TEST(DefaultSavePath, SearchesSharedPrefixesOnceAndLooksAtNoMoreEntriesThanTheBound) {
+  // The libraries a libraryfolders.vdf names and the entries of their
+  // compatdata folders count together against the bound; the root's own
+  // library is searched whatever it holds.
+  const std::size_t bound = platform::kMaxSteamEntries;
+  // Libraries that are one folder, or whose steamapps or compatdata folders
+  // are links to one, count its two prefixes once: 5 named, 2 prefixes,
+  // bound - 9 missing, lib4 and its prefix.
+  Tree shared;
+  shared.Dirs = {"home/Documents", Proton("lib0/", "1") + "Saved Games", Proton("lib0/", "2") + "Saved Games", "lib1",
+                 "lib2/steamapps", Proton("lib4/", "3") + "Saved Games"};
+  shared.Links = {{"lib1/steamapps", "@/lib0/steamapps"},
+                  {"lib2/steamapps/compatdata", "../../lib0/steamapps/compatdata"},
+                  {"lib3", "@/lib0"}};
+  shared.Files = {{kSteam + "steamapps/libraryfolders.vdf",
+                   LibraryFolders({"@/lib0", "@/lib1", "@/lib2", "@/lib3", "@/lib1/"}, bound - 9, "@/lib4")}};
+  // The default library's prefix, missing libraries, lib2 and its prefix.
+  const auto nearTheBound = [](std::size_t missing) {
+    Tree tree;
+    tree.Dirs = {"home/Documents", Proton(kSteam, "5") + "Saved Games", Proton("lib2/", "7") + "Saved Games"};
+    tree.Files = {{kSteam + "steamapps/libraryfolders.vdf", LibraryFolders({}, missing, "@/lib2")}};
+    return tree;
+  };
+  const struct {
+    const char* Name;
+    Tree Files;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"libraries sharing their prefixes",
+       shared,
+       {Proton("lib0/", "1") + "Saved Games", Proton("lib0/", "2") + "Saved Games",
+        Proton("lib4/", "3") + "Saved Games", "home/Documents"}},
+      {"the last entry within the bound",
+       nearTheBound(bound - 3),
+       {Proton(kSteam, "5") + "Saved Games", Proton("lib2/", "7") + "Saved Games", "home/Documents"}},
+      {"one entry past the bound", nearTheBound(bound - 2), {Proton(kSteam, "5") + "Saved Games", "home/Documents"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    Build(c.Files, dir.Path());
+    EXPECT_EQ(Relative(platform::SaveGameBasesFor(Environment(dir.Path())), dir.Path()), c.Expected);
+  }
+}
+
 TEST(DefaultSavePath, ReadsLibrariesFromBothFormsOfLibraryFolders) {
   const struct {
     const char* Name;
