@@ -276,8 +276,15 @@ bool IsExistingDirectory(const TNativeString& path) {
 }
 
 bool IsExistingFile(const TNativeString& path) {
+  if (path.empty()) return false;
   struct stat info {};
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+  if (errno != ENAMETOOLONG) return false;
+  const int fd = OpenLongPath(path, kSearchOnly);
+  if (fd < 0) return false;
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  return regular;
 }
 
 TNativeString CurrentDirectory() {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace viewrules {
 
 int ScaledWidth(int width, double fontPixels) {
@@ -52,6 +54,15 @@ TFolderState FolderState(const platform::TNativeString& dir, std::string& reason
   const fs::path path(dir.empty() ? platform::TNativeString(1, '.') : dir);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
+  if (error == std::errc::filename_too_long) {
+    // A path longer than the system takes whole, or a name longer than a
+    // folder may hold: the folder is followed one name at a time, as a load
+    // follows it.
+    const platform::TFolder folder(dir);
+    if (folder.IsOpen()) return fsReadable;
+    reason = folder.Failure();
+    return fsUnreadable;
+  }
   if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
     // The folder may exist behind a parent that cannot be searched.
     reason = error.message();

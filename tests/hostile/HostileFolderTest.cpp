@@ -228,11 +228,14 @@ class WorkingDirectory {
   int saved_;
 };
 
+// How the lister is told what to list.
+enum class Listed { kFolderNamed, kCurrentDirectory, kFileNamed };
+
 struct DeepCase {
   const char* Label;
   std::size_t FolderBytes;  // the folder's path at least this long
   std::size_t NameBytes;    // the save's file name, ".save" included
-  bool AsCurrentDirectory;  // listed as the current directory, else named
+  Listed How;
 };
 
 void PrintTo(const DeepCase& c, std::ostream* out) { *out << c.Label; }
@@ -252,11 +255,12 @@ TEST_P(DeepPath, EverySaveIsReadWhateverTheLengthOfItsPath) {
   // No game folder in an empty home, so that the current directory is listed.
   const std::vector<std::string> environment = {"HOME=" + home.Path().string(), "WINEPREFIX=", "XDG_CONFIG_HOME="};
   ChildResult run;
-  if (c.AsCurrentDirectory) {
+  if (c.How == Listed::kCurrentDirectory) {
     const WorkingDirectory inside(fd);
     run = RunWithHangLimit({ListerPath(), "--json"}, kEntryHangLimit, false, environment);
   } else {
-    run = RunWithHangLimit({ListerPath(), "--json", folder}, kEntryHangLimit, false, environment);
+    const std::string named = c.How == Listed::kFileNamed ? folder + "/" + name : folder;
+    run = RunWithHangLimit({ListerPath(), "--json", named}, kEntryHangLimit, false, environment);
   }
   close(fd);
   ASSERT_FALSE(run.Hung);
@@ -269,12 +273,14 @@ TEST_P(DeepPath, EverySaveIsReadWhateverTheLengthOfItsPath) {
 }
 
 // 4,095 bytes is the most a path handed to the system may hold.
-INSTANTIATE_TEST_SUITE_P(Cases, DeepPath,
-                         ::testing::Values(DeepCase{"folder_4000_bytes_name_205_bytes", 4000, 205, false},
-                                           DeepCase{"named_folder_past_4096_bytes", 4300, 20, false},
-                                           DeepCase{"current_directory_past_4096_bytes", 4300, 20, true},
-                                           DeepCase{"current_directory_of_4000_bytes_name_205_bytes", 4000, 205, true}),
-                         [](const auto& test) { return std::string(test.param.Label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeepPath,
+    ::testing::Values(DeepCase{"folder_4000_bytes_name_205_bytes", 4000, 205, Listed::kFolderNamed},
+                      DeepCase{"named_folder_past_4096_bytes", 4300, 20, Listed::kFolderNamed},
+                      DeepCase{"current_directory_past_4096_bytes", 4300, 20, Listed::kCurrentDirectory},
+                      DeepCase{"current_directory_of_4000_bytes_name_205_bytes", 4000, 205, Listed::kCurrentDirectory},
+                      DeepCase{"file_named_past_4096_bytes", 4300, 20, Listed::kFileNamed}),
+    [](const auto& test) { return std::string(test.param.Label); });
 
 struct UnreadableCase {
   const char* Label;

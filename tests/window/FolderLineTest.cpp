@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "WindowFixture.h"
+#include "mainwindow/SaveListView.h"
 
 using namespace windowtest;
 
@@ -27,6 +28,7 @@ class TFolderLineTest : public QObject {
   void relativeFolderStaysRelative();
   void folderWhoseNameIsNotUnicode();
   void currentDirectoryTooLongToNameIsDot();
+  void folderTooLongForOnePathIsListed();
 };
 
 void TFolderLineTest::folderLineForRootFolder() {
@@ -238,47 +240,83 @@ void TFolderLineTest::folderWhoseNameIsNotUnicode() {
   QCOMPARE(w.label->toolTip(), shown);
 }
 
-void TFolderLineTest::currentDirectoryTooLongToNameIsDot() {
-  // A current directory whose path passes the 4,095 bytes a path handed to
-  // the system may hold, made one folder at a time, with one save in it.
-  QTemporaryDir dir;
-  // QTemporaryDir cannot remove a tree this deep.
-  struct RemoveTree {
-    std::string path;
-    ~RemoveTree() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
+// A folder below a temporary one whose path passes the 4,095 bytes a path
+// handed to the system may hold, made one folder at a time, with the save
+// deep.save in it; and an empty home beside it, so that no game folder is
+// found.
+class TDeepFolder {
+ public:
+  TDeepFolder() {
+    QDir(dir_.path()).mkpath("home");
+    path_ = QFile::encodeName(dir_.path()).toStdString();
+    fd_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd_ >= 0 && path_.size() <= 4300) {
+      const std::string name(200, 'd');
+      const int next =
+          mkdirat(fd_, name.c_str(), 0755) == 0 ? openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+      close(fd_);
+      fd_ = next;
+      path_ += "/" + name;
     }
-  } cleanup{QFile::encodeName(dir.path()).toStdString()};
-  QVERIFY(QDir(dir.path()).mkpath("home"));
-  std::string path = QFile::encodeName(dir.path()).toStdString();
-  int at = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (at >= 0 && path.size() <= 4300) {
-    const std::string name(200, 'd');
-    QCOMPARE(mkdirat(at, name.c_str(), 0755), 0);
-    const int next = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(at);
-    at = next;
-    path += "/" + name;
+    const savewriter::Bytes save = savewriter::BuildSave(SaveWithShot(1, 2, 2));
+    const int file = fd_ < 0 ? -1 : openat(fd_, "deep.save", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    written_ = file >= 0 && write(file, save.data(), save.size()) == ssize_t(save.size());
+    if (file >= 0) close(file);
   }
-  QVERIFY(at >= 0);
-  const savewriter::Bytes save = savewriter::BuildSave(SaveWithShot(1, 2, 2));
-  const int file = openat(at, "deep.save", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  QVERIFY(file >= 0);
-  QCOMPARE(write(file, save.data(), save.size()), ssize_t(save.size()));
-  close(file);
+  ~TDeepFolder() {
+    if (fd_ >= 0) close(fd_);
+    // QTemporaryDir cannot remove a tree this deep.
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
+  }
+  TDeepFolder(const TDeepFolder&) = delete;
+  TDeepFolder& operator=(const TDeepFolder&) = delete;
 
-  const ScopedEnvironment environment{{"HOME", QFile::encodeName(dir.path() + "/home").toStdString()},
-                                      {"WINEPREFIX", std::nullopt},
-                                      {"XDG_CONFIG_HOME", std::nullopt}};
+  bool Written() const { return written_; }
+  const std::string& Path() const { return path_; }
+  int Descriptor() const { return fd_; }
+  std::string Home() const { return QFile::encodeName(dir_.path() + "/home").toStdString(); }
+  bool RemoveSave() const { return unlinkat(fd_, "deep.save", 0) == 0; }
+
+ private:
+  QTemporaryDir dir_;
+  std::string path_;
+  int fd_ = -1;
+  bool written_ = false;
+};
+
+void TFolderLineTest::currentDirectoryTooLongToNameIsDot() {
+  const TDeepFolder deep;
+  QVERIFY(deep.Written());
+  const ScopedEnvironment environment{
+      {"HOME", deep.Home()}, {"WINEPREFIX", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}};
   CurrentDirectory restore;
-  QCOMPARE(fchdir(at), 0);
-  close(at);
+  QCOMPARE(fchdir(deep.Descriptor()), 0);
   Window w({QStringLiteral("pellomar")});
   w.Load();
   QCOMPARE(w.form.Path(), QStringLiteral("."));
   QCOMPARE(w.Rows(), 1);
   QCOMPARE(w.Text(0, 0), QStringLiteral("deep.save"));
+}
+
+void TFolderLineTest::folderTooLongForOnePathIsListed() {
+  const TDeepFolder deep;
+  QVERIFY(deep.Written());
+  const ScopedEnvironment environment{
+      {"HOME", deep.Home()}, {"WINEPREFIX", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}};
+  Window w({QStringLiteral("pellomar"), QFile::decodeName(QByteArray::fromStdString(deep.Path()))});
+  auto* view = qobject_cast<TSaveListView*>(w.list);
+  QVERIFY(view);
+  w.Load();
+  QCOMPARE(w.form.Path(), QFile::decodeName(QByteArray::fromStdString(deep.Path())));
+  QCOMPARE(w.Rows(), 1);
+  QCOMPARE(w.Text(0, 0), QStringLiteral("deep.save"));
+
+  // Emptied, it says it holds no saves rather than that it cannot be read.
+  QVERIFY(deep.RemoveSave());
+  w.Reload();
+  QCOMPARE(w.Rows(), 0);
+  QCOMPARE(view->EmptyText(), QStringLiteral("There are no saves in this folder."));
 }
 
 QTEST_MAIN(TFolderLineTest)
