@@ -18,4 +18,17 @@ TWindowTexts DefaultWindowTexts() {
   return texts;
 }
 
+TWindowTexts TranslatedWindowTexts(const text::TResourceTranslation& translation) {
+  TWindowTexts texts = DefaultWindowTexts();
+  auto translate = [&translation](std::wstring& text) {
+    const std::u16string source(text.begin(), text.end());
+    if (const auto translated = translation.Translate(u"TfrmMain", source))
+      text.assign(translated->begin(), translated->end());
+  };
+  for (std::wstring* text : {&texts.Caption, &texts.PathButton, &texts.PreviewCaption, &texts.LoadFailed})
+    translate(*text);
+  for (std::wstring& title : texts.ColumnTitles) translate(title);
+  return texts;
+}
+
 }  // namespace win32window

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "savedata/SaveColumns.h"
+#include "text/ResourceTranslation.h"
 
 namespace win32window {
 
@@ -19,5 +20,9 @@ struct TWindowTexts {
 
 // The untranslated texts.
 TWindowTexts DefaultWindowTexts();
+
+// The texts as translation has them (in the window's context, "TfrmMain"),
+// the untranslated ones where it has none.
+TWindowTexts TranslatedWindowTexts(const text::TResourceTranslation& translation);
 
 }  // namespace win32window

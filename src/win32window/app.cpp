@@ -5,15 +5,20 @@
 #include <ole2.h>
 
 #include "platform/native.h"
+#include "text/ResourceTranslation.h"
 #include "text/Texts.h"
 #include "win32window/MainForm.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   const HRESULT ole = OleInitialize(nullptr);
+  // The texts and the window's definition in the user's language, together.
+  const auto translation = text::TResourceTranslation::ForUserLanguage();
+  if (!translation->Empty()) text::SetTextSource(text::MakeResourceTextSource(translation));
   text::InitializeTexts();
   int result = 0;
   {
-    win32window::TfrmMain form(platform::CommandLineArguments(0, nullptr));
+    win32window::TfrmMain form(platform::CommandLineArguments(0, nullptr),
+                               win32window::TranslatedWindowTexts(*translation));
     form.SetQuitOnDestroy(true);
     ShowWindow(form.Handle(), show);
     UpdateWindow(form.Handle());
