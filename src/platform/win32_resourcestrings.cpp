@@ -1,8 +1,30 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/resourcestrings.h"
 
 namespace platform {
+
+namespace {
+
+BOOL CALLBACK NoteLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR wanted) {
+  auto* found = reinterpret_cast<std::pair<WORD, bool>*>(wanted);
+  if (language == found->first) found->second = true;
+  return !found->second;
+}
+
+// Whether the program has block of its string tables in exactly language:
+// FindResourceExW falls back on other languages, whose strings here would
+// be another language's or the messages' names.
+bool HasBlock(HMODULE module, unsigned block, WORD language) {
+  std::pair<WORD, bool> found{language, false};
+  EnumResourceLanguagesW(module, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(block), NoteLanguage,
+                         reinterpret_cast<LONG_PTR>(&found));
+  return found.second;
+}
+
+}  // namespace
 
 std::uint16_t UserInterfaceLanguage() { return PRIMARYLANGID(GetUserDefaultUILanguage()); }
 
@@ -11,8 +33,10 @@ bool ResourceString(std::uint16_t primaryLanguage, unsigned id, std::u16string& 
   // Strings come in blocks of 16, block n holding the numbers 16 (n - 1) to
   // 16 n - 1, each a length followed by that many UTF-16 units.
   HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(id / 16 + 1),
-                                MAKELANGID(primaryLanguage, SUBLANG_NEUTRAL));
+  const unsigned block = id / 16 + 1;
+  const WORD language = MAKELANGID(primaryLanguage, SUBLANG_NEUTRAL);
+  if (!HasBlock(module, block, language)) return false;
+  HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(block), language);
   if (!found) return false;
   HGLOBAL loaded = LoadResource(module, found);
   const auto* unit = loaded ? static_cast<const char16_t*>(LockResource(loaded)) : nullptr;

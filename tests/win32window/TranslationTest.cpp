@@ -1,6 +1,9 @@
-// The Windows window and the text table under the Russian interface
-// language (the test runs with LC_ALL=ru_RU.UTF-8): both from the string
-// tables built into the program from the translation files.
+// The Windows window and the text table under an interface language that
+// the program has a translation for and one it has not: both from the
+// string tables built into the program from the translation files, or both
+// untranslated. Each run has its language in PELLOMAR_TEST_UI (with LC_ALL
+// set to match).
+#include <cstdlib>
 #include <string>
 
 #include "../support/TempDir.h"
@@ -17,11 +20,55 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-TEST(Win32Translation, TheWindowAndTheTextTableFollowTheRussianInterface) {
+struct TLanguageCase {
+  const char* Ui;
+  std::uint16_t Language;
+  bool Translated;
+  const wchar_t* Button;
+  const wchar_t* Preview;
+  const wchar_t* Titles[scColumnCount];
+  const wchar_t* PlayTime;    // of 93,784 seconds
+  const wchar_t* NoPlayTime;  // of none
+  const wchar_t* NoTimeStamp;
+};
+
+const TLanguageCase kLanguages[] = {
+    {"ru",
+     0x19,
+     true,
+     L"&\u041f\u0443\u0442\u044c",
+     L"\u0441\u043d\u0438\u043c\u043e\u043a \u044d\u043a\u0440\u0430\u043d\u0430",
+     {L"\u0424\u0430\u0439\u043b", L"\u041d\u0430\u0437\u0432\u0430\u043d\u0438\u0435",
+      L"\u0413\u043b\u0430\u0432\u0430", L"\u0412\u0440\u0435\u043c\u044f \u0438\u0433\u0440\u044b",
+      L"\u0414\u0430\u0442\u0430 \u0438 \u0432\u0440\u0435\u043c\u044f", L"\u041c\u0438\u0440"},
+     // The Russian rule's plural words.
+     L"1 \u0434\u0435\u043d\u044c, 2 \u0447\u0430\u0441\u0430, 3 \u043c\u0438\u043d\u0443\u0442\u044b",
+     L"0 \u0434\u043d\u0435\u0439, 0 \u0447\u0430\u0441\u043e\u0432, 0 \u043c\u0438\u043d\u0443\u0442",
+     L"<\u043d\u0435\u0442>"},
+    // No translation: neither another language's texts nor the names the
+    // program keeps its messages under.
+    {"en",
+     0x09,
+     false,
+     L"&Path",
+     L"screenshot",
+     {L"File", L"Name", L"Chapter", L"PlayTime", L"DateTime", L"World"},
+     L"1 day, 2 hours, 3 minutes",
+     L"0 days, 0 hours, 0 minutes",
+     L"<none>"},
+};
+
+TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogether) {
+  const char* ui = std::getenv("PELLOMAR_TEST_UI");
+  ASSERT_TRUE(ui) << "PELLOMAR_TEST_UI names the run's language";
+  const TLanguageCase* c = nullptr;
+  for (const TLanguageCase& l : kLanguages)
+    if (std::string(l.Ui) == ui) c = &l;
+  ASSERT_TRUE(c) << ui;
   OleInitialize(nullptr);
   const auto translation = text::TResourceTranslation::ForUserLanguage();
-  ASSERT_FALSE(translation->Empty()) << "no translation for language " << translation->Language();
-  EXPECT_EQ(translation->Language(), 0x19);
+  EXPECT_EQ(translation->Language(), c->Language);
+  EXPECT_EQ(!translation->Empty(), c->Translated);
   text::SetTextSource(text::MakeResourceTextSource(translation));
   text::InitializeTexts();
 
@@ -31,14 +78,8 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheRussianInterface) {
   {
     TWindowDriver w(dir.Path().native(), win32window::TranslatedWindowTexts(*translation));
     EXPECT_EQ(TextOf(w.Form().Handle()), L"Pellomar");
-    EXPECT_EQ(TextOf(w.Form().btnPath()), L"&\u041f\u0443\u0442\u044c");
-    EXPECT_EQ(TextOf(w.Form().pnlView()), L"\u0441\u043d\u0438\u043c\u043e\u043a \u044d\u043a\u0440\u0430\u043d\u0430");
-    const wchar_t* const titles[] = {L"\u0424\u0430\u0439\u043b",
-                                     L"\u041d\u0430\u0437\u0432\u0430\u043d\u0438\u0435",
-                                     L"\u0413\u043b\u0430\u0432\u0430",
-                                     L"\u0412\u0440\u0435\u043c\u044f \u0438\u0433\u0440\u044b",
-                                     L"\u0414\u0430\u0442\u0430 \u0438 \u0432\u0440\u0435\u043c\u044f",
-                                     L"\u041c\u0438\u0440"};
+    EXPECT_EQ(TextOf(w.Form().btnPath()), c->Button);
+    EXPECT_EQ(TextOf(w.Form().pnlView()), c->Preview);
     for (int column = 0; column < scColumnCount; ++column) {
       wchar_t title[64] = {};
       HDITEMW item{};
@@ -46,15 +87,11 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheRussianInterface) {
       item.pszText = title;
       item.cchTextMax = int(std::size(title));
       SendMessageW(w.Header(), HDM_GETITEMW, WPARAM(column), reinterpret_cast<LPARAM>(&item));
-      EXPECT_EQ(std::wstring(title), titles[column]) << column;
+      EXPECT_EQ(std::wstring(title), c->Titles[column]) << column;
     }
-    // 93,784 seconds: one day, two hours, three minutes, with the Russian
-    // rule's plural words; a save without a time stamp says so in Russian.
-    EXPECT_EQ(w.Text(0, 3),
-              L"1 \u0434\u0435\u043d\u044c, 2 \u0447\u0430\u0441\u0430, 3 \u043c\u0438\u043d\u0443\u0442\u044b");
-    EXPECT_EQ(w.Text(1, 3),
-              L"0 \u0434\u043d\u0435\u0439, 0 \u0447\u0430\u0441\u043e\u0432, 0 \u043c\u0438\u043d\u0443\u0442");
-    EXPECT_EQ(w.Text(1, 4), L"<\u043d\u0435\u0442>");
+    EXPECT_EQ(w.Text(0, 3), c->PlayTime);
+    EXPECT_EQ(w.Text(1, 3), c->NoPlayTime);
+    EXPECT_EQ(w.Text(1, 4), c->NoTimeStamp);
   }
   OleUninitialize();
 }
