@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/RunProgramWin32.h"
 #include "../support/TempDir.h"
 #include "SaveWriter.h"
 #include "WindowDriver.h"
+#include "platform/utf8.h"
 #include "text/ResourceTranslation.h"
 #include "text/Texts.h"
 
@@ -93,6 +95,21 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogethe
     EXPECT_EQ(w.Text(1, 3), c->NoPlayTime);
     EXPECT_EQ(w.Text(1, 4), c->NoTimeStamp);
   }
+  // The lister takes the same translation: the window's titles and the
+  // text table's words.
+  std::wstring lister = PELLOMAR_CLI_PATH;
+  for (wchar_t& ch : lister)
+    if (ch == L'/') ch = L'\\';
+  const TWin32ProgramResult run = RunWin32Program(lister, {dir.Path().native()}, {});
+  ASSERT_EQ(run.Status, 0u) << run.Err;
+  auto utf8 = [](const wchar_t* wide) {
+    const std::wstring text(wide);
+    return platform::ToUtf8(std::u16string(text.begin(), text.end()));
+  };
+  EXPECT_EQ(run.Out.rfind(utf8(c->Titles[0]), 0), 0u) << run.Out;
+  EXPECT_NE(run.Out.find(utf8(c->Titles[5])), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(utf8(c->PlayTime)), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(utf8(c->NoTimeStamp)), std::string::npos) << run.Out;
   OleUninitialize();
 }
 
