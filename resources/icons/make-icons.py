@@ -52,8 +52,8 @@ def png(width, height, rgba_rows):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def ico_4bit(pixels):
-    """A one-image .ico: 16 x 16, 4 bits per pixel, with its AND mask."""
+def dib_4bit(pixels):
+    """The 16 x 16 picture as an icon image: 4 bits per pixel, with its AND mask."""
     keys = [k for k in PALETTE if PALETTE[k] is not None]
     assert len(keys) <= 16
     index = {k: i for i, k in enumerate(keys)}
@@ -69,9 +69,29 @@ def ico_4bit(pixels):
             bits = (bits << 1) | (1 if PALETTE[c] is None else 0)
         mask += struct.pack(">H", bits) + b"\0\0"  # rows padded to 32 bits
     header = struct.pack("<IiiHHIIiiII", 40, 16, 32, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
-    image = header + palette + xor + mask
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 16, 16, 16, 0, 1, 4, len(image), 6 + 16)
-    return directory + image
+    return header + palette + xor + mask
+
+
+# The sizes the Windows icon holds besides the 16-colour 16 x 16 one, as PNG
+# images (which Windows reads from Vista on), for the taskbar and Alt+Tab.
+ICO_PNG_SIZES = (32, 48, 256)
+
+
+def windows_icon():
+    """pellomar.ico: the 16 x 16 picture in 16 colours first, then the larger
+    sizes from their PNG files."""
+    images = [(16, 16, 16, 4, dib_4bit(PIXELS))]
+    for size in ICO_PNG_SIZES:
+        with open(os.path.join(HERE, "hicolor", f"{size}x{size}", NAME + ".png"), "rb") as f:
+            images.append((size, size, 0, 32, f.read()))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for width, height, colours, bits, data in images:
+        # A side of 256 is written as 0.
+        directory += struct.pack("<BBBBHHII", width % 256, height % 256, colours, 0, 1, bits, len(data), offset)
+        offset += len(data)
+    with open(os.path.join(HERE, "..", "windows", "pellomar.ico"), "wb") as f:
+        f.write(directory + b"".join(data for *_, data in images))
 
 
 def main():
@@ -86,13 +106,12 @@ def main():
     assert len(rows) == 16
     with open(os.path.join(HERE, "hicolor", "16x16", NAME + ".png"), "wb") as f:
         f.write(png(16, 16, rows))
-    with open(os.path.join(HERE, "..", "windows", "pellomar.ico"), "wb") as f:
-        f.write(ico_4bit(PIXELS))
     svg = os.path.join(HERE, NAME + ".svg")
     for size in (22, 24, 32, 48, 64, 128, 256):
         target = os.path.join(HERE, "hicolor", f"{size}x{size}", NAME + ".png")
         subprocess.run(["convert", "-background", "none", svg, "-resize", f"{size}x{size}", "-strip",
                         "png32:" + target], check=True)
+    windows_icon()
 
 
 if __name__ == "__main__":
