@@ -1,0 +1,71 @@
+// What pellomar.exe carries: its version, its manifest and its icon, read
+// back from the built program as Windows reads them.
+#include <windows.h>
+// After windows.h:
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring ProgramPath() {
+  std::wstring path = PELLOMAR_WINDOW_PATH;
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
+}
+
+TEST(Win32Resources, VersionFileDescriptionAndFileVersion) {
+  const std::wstring path = ProgramPath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 4u);  // 0.0.0.4
+  const struct {
+    const wchar_t* Name;
+    const wchar_t* Expected;
+  } texts[] = {{L"FileDescription", L"Pellomar"}, {L"FileVersion", L"0.0.0.4"}, {L"OriginalFilename", L"pellomar.exe"}};
+  for (const auto& t : texts) {
+    wchar_t* value = nullptr;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + t.Name;
+    ASSERT_TRUE(VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) << t.Expected;
+    EXPECT_EQ(std::wstring(value), t.Expected);
+  }
+}
+
+TEST(Win32Resources, ManifestAndIcon) {
+  HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(program);
+  HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_TRUE(manifest);
+  const char* text = static_cast<const char*>(LockResource(LoadResource(program, manifest)));
+  const std::string xml(text, SizeofResource(program, manifest));
+  const char* const parts[] = {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                               "level=\"asInvoker\" uiAccess=\"false\"", "PerMonitorV2"};
+  for (const char* part : parts) EXPECT_NE(xml.find(part), std::string::npos) << part;
+
+  // The icon group's first picture is 16 x 16 in 16 colours; larger ones follow.
+  HRSRC group = FindResourceW(program, L"IDI_ICON1", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+  ASSERT_TRUE(group);
+  const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));
+  const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
+  ASSERT_GE(count, 1);
+  const BYTE* first = directory + 6;  // width, height, colours, reserved, planes, bits, ...
+  EXPECT_EQ(first[0], 16);
+  EXPECT_EQ(first[1], 16);
+  EXPECT_EQ(first[2], 16);
+  EXPECT_EQ(*reinterpret_cast<const WORD*>(first + 6), 4);
+  bool large = false;
+  for (WORD i = 1; i < count; ++i) large = large || directory[6 + 14 * i] == 0;  // 256 is written as 0
+  EXPECT_TRUE(large);
+  FreeLibrary(program);
+}
+
+}  // namespace
