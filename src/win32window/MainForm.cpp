@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/utf8.h"
 #include "savedata/DefaultSavePath.h"
 #include "savedata/SaveOrder.h"
 
@@ -200,6 +201,10 @@ void TfrmMain::FormCreate(const std::vector<platform::TNativeString>& arguments)
 }
 
 void TfrmMain::FormDestroy() {
+  // A load under way is abandoned: its thread ends before the records go.
+  FClosing = true;
+  FLoad.reset();
+  FNewRows.clear();
   // The records go first; the rows, which point at them, are not read again.
   FSaves.reset();
   FRows.clear();
@@ -211,6 +216,11 @@ bool TfrmMain::PreTranslateMessage(MSG& message) {
   if (!FHandle || (message.hwnd != FHandle && !IsChild(FHandle, message.hwnd))) return false;
   if (message.message == WM_KEYDOWN && message.wParam == VK_F5) {
     Reload();
+    return true;
+  }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && FLoad) {
+    // The saves read so far are listed.
+    FLoad->Stop();
     return true;
   }
   // Tab, Enter and the buttons' mnemonics, as in a dialog.
@@ -226,6 +236,7 @@ LRESULT CALLBACK TfrmMain::FormProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DOLOAD: OnWmDoLoad(); return 0;
+    case WM_LOADNEWS: OnLoadNews(); return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kPathButtonId && HIWORD(wParam) == BN_CLICKED) {
         if (IsWindowEnabled(FbtnPath)) btnPathClick(FbtnPath);
@@ -409,35 +420,27 @@ LRESULT CALLBACK TfrmMain::ImageProc(HWND window, UINT message, WPARAM wParam, L
 void TfrmMain::OnWmDoLoad() { btnPathClick(nullptr); }
 
 void TfrmMain::btnPathClick(HWND sender) {
+  // One load at a time; the controls that start one are disabled meanwhile.
   if (FLoading) return;
   // Disabling the focused control leaves the window without focus; it goes
   // back where it was once the controls are enabled again.
-  HWND focused = GetFocus();
+  FFocused = GetFocus();
   FLoading = true;
   EnableWindow(FbtnPath, FALSE);
   EnableWindow(FlstMain, FALSE);
-  bool failed = false;
-  std::wstring error;
   try {
-    if (!sender || ChooseFolder()) LoadFolder();
+    if (!sender || ChooseFolder()) {
+      StartLoad();
+      return;  // the cycle ends in FinishLoad
+    }
   } catch (const std::exception& e) {
-    failed = true;
-    const std::string what = e.what();
-    // The messages of the core are UTF-8.
-    const int length = MultiByteToWideChar(CP_UTF8, 0, what.data(), int(what.size()), nullptr, 0);
-    error.assign(std::size_t(std::max(length, 0)), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, what.data(), int(what.size()), error.data(), length);
+    FinishCycle(true, Wide(platform::FromUtf8(e.what())));
+    return;
   } catch (...) {
-    failed = true;
+    FinishCycle(true, {});
+    return;
   }
-  CompleteLoad();
-  FLoading = false;
-  ++FLoadsCompleted;
-  if (focused && IsWindow(focused) && !GetFocus()) SetFocus(focused);
-  if (failed) {
-    if (error.empty()) error = FTexts.LoadFailed;
-    MessageBoxW(FHandle, error.c_str(), FTexts.Caption.c_str(), MB_OK | MB_ICONERROR);
-  }
+  FinishCycle(false, {});
 }
 
 bool TfrmMain::ChooseFolder() {
@@ -447,33 +450,60 @@ bool TfrmMain::ChooseFolder() {
   return true;
 }
 
-void TfrmMain::LoadFolder() {
+void TfrmMain::StartLoad() {
   SetWindowTextW(FlblPath, viewrules::FolderLineText(FPath).c_str());
   // The rows point at the records that the load is about to destroy.
   ClearRows();
-  FSaves->LoadFromDirectory(platform::WithTrailingDelimiter(FPath));
+  FNewRows.clear();
+  FClosing = false;
+  TLoadSettings settings;
+  if (FAdjustLoad) FAdjustLoad(settings);
+  HWND window = FHandle;
+  FLoad = std::make_unique<TBackgroundLoad>(
+      *FSaves, platform::WithTrailingDelimiter(FPath), std::move(settings), [this] { MakeRows(); },
+      [window] { PostMessageW(window, WM_LOADNEWS, 0, 0); });
+}
 
-  SendMessageW(FlstMain, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(FlstMain, LVM_SETITEMCOUNT, WPARAM(FSaves->Count()), 0);
-  struct TRedraw {
-    HWND List;
-    ~TRedraw() {
-      SendMessageW(List, WM_SETREDRAW, TRUE, 0);
-      InvalidateRect(List, nullptr, TRUE);
-    }
-  } redraw{FlstMain};
-  FRows.reserve(std::size_t(FSaves->Count()));
-  for (std::int32_t i = 0; i < FSaves->Count(); ++i) {
+void TfrmMain::MakeRows() {
+  // The texts are composed here, off the window's thread; the window does
+  // not touch FNewRows until the load has ended. A translated template that
+  // does not fit throws, and the rows made so far stay.
+  FNewRows.reserve(std::size_t(FSaves->Count()));
+  for (std::int32_t i = 0; i < FSaves->Count() && !FClosing; ++i) {
     const TVordaSave& save = FSaves->Items(i);
-    // The texts first: a translated template that does not fit throws, and
-    // the rows made so far stay listed.
     const text::TSaveTexts texts = text::SaveTexts(save);
     auto row = std::make_unique<TRow>();
     row->Save = &save;
     for (std::size_t c = 0; c < texts.size(); ++c) row->Texts[c] = Wide(texts[c]);
+    FNewRows.push_back(std::move(row));
+  }
+}
+
+void TfrmMain::OnLoadNews() {
+  if (!FLoad) return;
+  if (FLoad->Collect().Finished) FinishLoad();
+}
+
+void TfrmMain::FinishLoad() {
+  bool failed = false;
+  std::wstring error;
+  try {
+    FLoad->Wait();
+  } catch (const std::exception& e) {
+    failed = true;
+    error = Wide(platform::FromUtf8(e.what()));
+  } catch (...) {
+    failed = true;
+  }
+  FLoad.reset();
+
+  SendMessageW(FlstMain, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(FlstMain, LVM_SETITEMCOUNT, WPARAM(FNewRows.size()), 0);
+  FRows.reserve(FNewRows.size());
+  for (auto& row : FNewRows) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = i;
+    item.iItem = int(FRows.size());
     item.pszText = row->Texts[0].data();
     item.lParam = reinterpret_cast<LPARAM>(row.get());
     const int index = int(SendMessageW(FlstMain, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
@@ -485,6 +515,22 @@ void TfrmMain::LoadFolder() {
       SendMessageW(FlstMain, LVM_SETITEMTEXTW, WPARAM(index), reinterpret_cast<LPARAM>(&sub));
     }
     FRows.push_back(std::move(row));
+  }
+  FNewRows.clear();
+  SendMessageW(FlstMain, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(FlstMain, nullptr, TRUE);
+  FinishCycle(failed, error);
+}
+
+void TfrmMain::FinishCycle(bool failed, std::wstring error) {
+  CompleteLoad();
+  FLoading = false;
+  ++FLoadsCompleted;
+  if (FFocused && IsWindow(FFocused) && !GetFocus()) SetFocus(FFocused);
+  FFocused = nullptr;
+  if (failed) {
+    if (error.empty()) error = FTexts.LoadFailed;
+    MessageBoxW(FHandle, error.c_str(), FTexts.Caption.c_str(), MB_OK | MB_ICONERROR);
   }
 }
 

@@ -6,11 +6,13 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/native.h"
+#include "savedata/BackgroundLoad.h"
 #include "savedata/ViewRules.h"
 #include "savedata/VordaSaves.h"
 #include "text/SaveTexts.h"
@@ -25,6 +27,8 @@ class TfrmMain {
   // Posted to the window at its creation: the first load then runs from the
   // message loop, once the window is on screen.
   static constexpr UINT WM_DOLOAD = WM_USER + 123;
+  // Posted by the load's thread when it has news for the window.
+  static constexpr UINT WM_LOADNEWS = WM_USER + 124;
 
   // Creates the window, hidden, with its controls. arguments in native
   // form, as platform::CommandLineArguments gives them; argument 1, when it
@@ -35,7 +39,7 @@ class TfrmMain {
   TfrmMain& operator=(const TfrmMain&) = delete;
 
   // What the message loop does with every message before it is dispatched:
-  // F5 reloads, Tab and Shift+Tab move between the Path button and the
+  // Esc stops a load under way, F5 reloads, Tab and Shift+Tab move between the Path button and the
   // list, Enter presses the Path button, Alt+P too. True when the message
   // has been handled and is not to be dispatched.
   bool PreTranslateMessage(MSG& message);
@@ -47,6 +51,8 @@ class TfrmMain {
   // Test hooks: the folder dialog and the file-manager request.
   void SetFolderDialog(TBrowseDialog dialog) { FFolderDialog = std::move(dialog); }
   void SetShellLauncher(TShellLauncher launcher) { FShellLauncher = std::move(launcher); }
+  // Test hook: changes the settings of every load before it starts.
+  void SetLoadAdjuster(std::function<void(TLoadSettings&)> adjust) { FAdjustLoad = std::move(adjust); }
 
   HWND Handle() const { return FHandle; }
   HWND pnlPath() const { return FpnlPath; }
@@ -60,7 +66,8 @@ class TfrmMain {
 
   // The folder listed, as given (a relative folder stays relative).
   const platform::TNativeString& Path() const { return FPath; }
-  // Whether a load is under way, and how many load cycles have ended.
+  // Whether a load cycle is under way (the folder is read on a thread of its
+  // own meanwhile), and how many load cycles have ended.
   bool Loading() const { return FLoading; }
   int LoadsCompleted() const { return FLoadsCompleted; }
   // The window's resolution, in dots per inch.
@@ -105,7 +112,13 @@ class TfrmMain {
   int lstMainCompare(const TRow& rowA, const TRow& rowB, int column) const;
 
   bool ChooseFolder();
-  void LoadFolder();
+  void StartLoad();
+  // Runs on the load's thread once the records are read: their rows.
+  void MakeRows();
+  void OnLoadNews();
+  void FinishLoad();
+  // The end of every load cycle, whatever happened before.
+  void FinishCycle(bool failed, std::wstring error);
   void CompleteLoad();
   void DefaultSort();
   void SortOnColumn(int column);
@@ -141,6 +154,11 @@ class TfrmMain {
   platform::TNativeString FPath;
   viewrules::TSortOrder FSortOrder;
   std::vector<std::unique_ptr<TRow>> FRows;
+  std::unique_ptr<TBackgroundLoad> FLoad;       // the load under way, if any
+  std::vector<std::unique_ptr<TRow>> FNewRows;  // made on the load's thread
+  std::atomic<bool> FClosing{false};
+  std::function<void(TLoadSettings&)> FAdjustLoad;
+  HWND FFocused = nullptr;  // the focus when the load cycle started
   bool FLoading = false;
   int FLoadsCompleted = 0;
   bool FQuitOnDestroy = false;

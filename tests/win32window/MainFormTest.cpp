@@ -5,6 +5,7 @@
 // After windows.h:
 #include <shlobj.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -428,6 +429,44 @@ TEST_F(Win32Window, TabMovesBetweenButtonAndListEnterPressesPathAndF5Reloads) {
   w.PressKey(VK_F5);
   w.WaitForLoads(4);
   EXPECT_EQ(w.Text(0, 0), L"0 new.save");
+}
+
+TEST_F(Win32Window, EscStopsALoadAndListsTheSavesReadSoFar) {
+  TWindowDriver w(Folder());
+  ASSERT_EQ(w.RowCount(), 5);
+  // The next load reads one file at a time and holds on at the second until
+  // Esc has been pressed; the window keeps answering meanwhile.
+  HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> read{0};
+  w.Form().SetLoadAdjuster([&](TLoadSettings& settings) {
+    settings.Jobs = 1;
+    settings.Read = [&](TVordaSave&, bool) {
+      if (++read == 2) {
+        SetEvent(reached);
+        WaitForSingleObject(release, 10000);
+      }
+    };
+  });
+  w.PressKey(VK_F5);
+  ASSERT_EQ(WaitForSingleObject(reached, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(w.Form().Loading());
+  EXPECT_FALSE(IsWindowEnabled(w.Form().btnPath()));
+  // F5 and the Path button do nothing while a load runs.
+  w.PressKey(VK_F5);
+  EXPECT_EQ(w.Form().LoadsCompleted(), 1);
+  w.PressKey(VK_ESCAPE);
+  SetEvent(release);
+  w.WaitForLoads(2);
+  EXPECT_GE(w.RowCount(), 1);
+  EXPECT_LE(w.RowCount(), 2);
+  EXPECT_EQ(w.SelectedRow(), 0);
+  EXPECT_EQ(w.Arrow(scFile), HDF_SORTUP);
+  EXPECT_TRUE(IsWindowEnabled(w.Form().btnPath()));
+  EXPECT_TRUE(IsWindowEnabled(w.List()));
+  EXPECT_LT(read.load(), 5);
+  CloseHandle(reached);
+  CloseHandle(release);
 }
 
 }  // namespace
