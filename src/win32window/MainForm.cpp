@@ -120,7 +120,7 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, TWindo
   FHandle = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, FTexts.Caption.c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, Instance(), nullptr);
-  if (!FHandle) throw std::runtime_error("the window cannot be created");
+  if (!FHandle) throw std::runtime_error("the window cannot be created (error " + std::to_string(GetLastError()) + ")");
   SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormProc));
   const UINT dpi = DpiOfWindow(FHandle);
