@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,15 @@ class TWindowDriver {
                          win32window::TWindowTexts texts = win32window::DefaultWindowTexts()) {
     std::vector<std::wstring> arguments{L"pellomar.exe"};
     if (!folder.empty()) arguments.push_back(folder);
-    form_ = std::make_unique<win32window::TfrmMain>(arguments, std::move(texts));
+    // Wine starts the desktop that windows open in with the first window of
+    // a process; under load that start may miss the first window, so one
+    // failed creation is tried once more.
+    try {
+      form_ = std::make_unique<win32window::TfrmMain>(arguments, texts);
+    } catch (const std::runtime_error&) {
+      Sleep(1000);
+      form_ = std::make_unique<win32window::TfrmMain>(arguments, std::move(texts));
+    }
     form_->SetShellLauncher([this](HWND, const win32window::TShellRequest& request) { Requests.push_back(request); });
     ShowWindow(form_->Handle(), SW_SHOW);
     SetForegroundWindow(form_->Handle());
