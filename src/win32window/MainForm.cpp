@@ -460,7 +460,7 @@ void TfrmMain::StartLoad() {
   if (FAdjustLoad) FAdjustLoad(settings);
   HWND window = FHandle;
   FLoad = std::make_unique<TBackgroundLoad>(
-      *FSaves, platform::WithTrailingDelimiter(FPath), std::move(settings), [this] { MakeRows(); },
+      *FSaves, platform::WithTrailingDelimiter(FPath), std::move(settings), nullptr, [this] { MakeRows(); },
       [window] { PostMessageW(window, WM_LOADNEWS, 0, 0); });
 }
 
