@@ -469,4 +469,42 @@ TEST_F(Win32Window, EscStopsALoadAndListsTheSavesReadSoFar) {
   CloseHandle(release);
 }
 
+TEST_F(Win32Window, ADpiChangeScalesTheDefinitionTheFontAndTheColumns) {
+  TWindowDriver w(Folder());
+  TfrmMain& f = w.Form();
+  ASSERT_EQ(f.Dpi(), 96u);
+  // The system moves the window to a monitor of 144 DPI (150 %) and
+  // suggests a frame for it: the definition's client area at that scale.
+  RECT frame{};
+  GetWindowRect(f.Handle(), &frame);
+  RECT client{0, 0, 1116, 614};
+  AdjustWindowRectEx(&client, DWORD(GetWindowLongPtrW(f.Handle(), GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(f.Handle(), GWL_EXSTYLE)));
+  RECT suggested{frame.left, frame.top, frame.left + client.right - client.left,
+                 frame.top + client.bottom - client.top};
+  SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  w.Pump();
+  EXPECT_EQ(f.Dpi(), 144u);
+  RECT now{};
+  GetClientRect(f.Handle(), &now);
+  ASSERT_EQ(now.right, 1116);
+  const struct {
+    const char* Name;
+    HWND Control;
+    int Width;
+  } cases[] = {
+      // 597, 3 and 144 at 96 DPI; the splitter rounded up from 4.5.
+      {"the list", f.lstMain(), 895},  {"the splitter", f.splMain(), 5},       {"the preview", f.pnlView(), 216},
+      {"the button", f.btnPath(), 72}, {"the folder line", f.lblPath(), 1024},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TWindowDriver::Width(c.Control), c.Width) << c.Name;
+  const int columns[scColumnCount] = {192, 300, 75, 225, 192, 96};
+  for (int column = 0; column < scColumnCount; ++column)
+    EXPECT_EQ(SendMessageW(f.lstMain(), LVM_GETCOLUMNWIDTH, WPARAM(column), 0), columns[column]) << column;
+  // The definition's 8-point font (11 pixels at 96 DPI) at 144 DPI.
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(f.btnPath(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  EXPECT_EQ(font.lfHeight, -17);
+}
+
 }  // namespace
