@@ -35,18 +35,26 @@ char16_t Visible(char16_t c) {
 // kMaxCellWidth columns wide, a longer text cut with an ellipsis after the
 // last character that fits (with the combining marks on it).
 std::u16string TableCell(std::u16string text) {
-  for (char16_t& c : text) c = Visible(c);
-  if (text::TerminalWidth(text) <= kMaxCellWidth) return text;
+  // One walk that ends as soon as the text is known to be too wide, so that
+  // a cell costs its width, however long the text is.
   std::size_t width = 0;
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t w = text::CharacterWidth(text::NextCodePoint(text, i));
-    if (width + w > kMaxCellWidth - 1) break;
+  std::size_t end = 0;  // where the text is cut: what fits before the ellipsis
+  bool cutting = false;
+  for (std::size_t i = 0; i < text.size() && width <= kMaxCellWidth;) {
+    const char32_t c = text::NextCodePoint(text, i);
+    const std::size_t w = text::CharacterWidth(c < 0x10000 ? Visible(char16_t(c)) : c);
+    if (!cutting && width + w <= kMaxCellWidth - 1)
+      end = i;
+    else
+      cutting = true;
     width += w;
-    end = i;
   }
-  text.resize(end);
-  return text + u'\u2026';
+  if (width > kMaxCellWidth) {
+    text.resize(end);
+    text += u'\u2026';
+  }
+  for (char16_t& c : text) c = Visible(c);
+  return text;
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -115,58 +123,113 @@ TListedSave ListOneSave(const platform::TNativeString& path, TVordaSave& record)
   return entry;
 }
 
-nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves) {
-  auto list = nlohmann::ordered_json::array();
-  for (const TListedSave& entry : saves) {
-    if (!entry.Save) continue;
-    const TVordaSave& save = *entry.Save;
-    nlohmann::ordered_json screenshot = nullptr;
-    if (entry.Shot)
-      screenshot = {{"width", entry.Shot->Width},
-                    {"height", entry.Shot->StoredHeight},
-                    {"pixels_crc32", entry.Shot->PixelsCrc32}};
-    const text::TSaveTexts texts = text::SaveTexts(save);
-    list.push_back({{"file", platform::ToUtf8(texts[scFile])},
-                    {"name", platform::ToUtf8(texts[scName])},
-                    {"chapter", save.Chapter},
-                    {"play_time", save.PlayTime},
-                    {"play_time_text", platform::ToUtf8(texts[scPlayTime])},
-                    {"date_time", save.DateTime.Value()},
-                    {"date_time_text", platform::ToUtf8(texts[scDateTime])},
-                    {"world", platform::ToUtf8(texts[scWorld])},
-                    {"screenshot", screenshot},
-                    {"complete", entry.Complete}});
-  }
-  return list;
+nlohmann::ordered_json RecordToJson(const TListedSave& entry) {
+  const TVordaSave& save = *entry.Save;
+  nlohmann::ordered_json screenshot = nullptr;
+  if (entry.Shot)
+    screenshot = {
+        {"width", entry.Shot->Width}, {"height", entry.Shot->StoredHeight}, {"pixels_crc32", entry.Shot->PixelsCrc32}};
+  const text::TSaveTexts texts = text::SaveTexts(save);
+  return {{"file", platform::ToUtf8(texts[scFile])},
+          {"name", platform::ToUtf8(texts[scName])},
+          {"chapter", save.Chapter},
+          {"play_time", save.PlayTime},
+          {"play_time_text", platform::ToUtf8(texts[scPlayTime])},
+          {"date_time", save.DateTime.Value()},
+          {"date_time_text", platform::ToUtf8(texts[scDateTime])},
+          {"world", platform::ToUtf8(texts[scWorld])},
+          {"screenshot", screenshot},
+          {"complete", entry.Complete}};
 }
 
-std::string RecordsToTable(std::span<const TVordaSave* const> saves, const TColumnTitles& titles) {
-  std::vector<std::array<std::u16string, kColumns>> rows;
+namespace {
+
+// Gathers output into pieces of some 64 KiB, so that writing costs a call
+// per piece, not per line, and memory stays a piece's.
+class TPieces {
+ public:
+  explicit TPieces(const TWrite& write) : write_(write) {}
+  bool Add(std::string_view text) {
+    pending_ += text;
+    return pending_.size() < kPiece || Flush();
+  }
+  bool Flush() {
+    if (pending_.empty()) return true;
+    const bool written = write_(pending_);
+    pending_.clear();
+    return written;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 << 10;
+  const TWrite& write_;
+  std::string pending_;
+};
+
+}  // namespace
+
+bool WriteJson(const TWrite& write, std::span<const TListedSave> saves) {
+  // Every text once before any output, so that one that cannot be composed
+  // stops the listing before it has begun.
+  for (const TListedSave& entry : saves)
+    if (entry.Save) text::SaveTexts(*entry.Save);
+  // The array as dump(2) lays it out: "[]" when empty, else each object on
+  // lines of its own, indented by two more. A dumped text holds no line
+  // break of its own (JSON escapes them), so indenting the object's lines
+  // indents exactly its structure.
+  TPieces out(write);
+  bool first = true;
+  for (const TListedSave& entry : saves) {
+    if (!entry.Save) continue;
+    const std::string object = RecordToJson(entry).dump(2);
+    std::string indented = first ? "[\n  " : ",\n  ";
+    indented.reserve(object.size() + object.size() / 8 + 8);
+    for (const char c : object) {
+      indented += c;
+      if (c == '\n') indented += "  ";
+    }
+    if (!out.Add(indented)) return false;
+    first = false;
+  }
+  return out.Add(first ? "[]\n" : "\n]\n") && out.Flush();
+}
+
+text::TSaveTexts TableCells(const TVordaSave& save) {
+  text::TSaveTexts cells = text::SaveTexts(save);
+  for (std::u16string& cell : cells) cell = TableCell(std::move(cell));
+  return cells;
+}
+
+bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, const TColumnTitles& titles) {
+  // Two passes over the records, composing each row's cells again when it
+  // is written, so that only one row's texts are held at a time: a folder's
+  // output costs a row's memory, not the folder's.
   // A translated title is as safe for the terminal as a save's texts.
   TColumnTitles header = titles;
   for (std::u16string& title : header) title = TableCell(std::move(title));
-  rows.push_back(header);
-  for (const TVordaSave* save : saves)
-    if (save) {
-      text::TSaveTexts cells = text::SaveTexts(*save);
-      for (std::u16string& cell : cells) cell = TableCell(std::move(cell));
-      rows.push_back(std::move(cells));
-    }
   std::array<std::size_t, kColumns> widths{};
-  for (const auto& row : rows)
+  const auto widen = [&](const text::TSaveTexts& row) {
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], text::TerminalWidth(row[c]));
+  };
+  widen(header);
+  for (const TVordaSave* save : saves)
+    if (save) widen(TableCells(*save));
 
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
+  TPieces out(write);
+  const auto line = [&](const text::TSaveTexts& row) {
+    std::string text;
     for (std::size_t c = 0; c < kColumns; ++c) {
-      line += platform::ToUtf8(row[c]);
-      if (c + 1 < kColumns) line.append(widths[c] - text::TerminalWidth(row[c]) + 2, ' ');
+      text += platform::ToUtf8(row[c]);
+      if (c + 1 < kColumns) text.append(widths[c] - text::TerminalWidth(row[c]) + 2, ' ');
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + '\n';
-  }
-  return out;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text += '\n';
+    return out.Add(text);
+  };
+  if (!line(header)) return false;
+  for (const TVordaSave* save : saves)
+    if (save && !line(TableCells(*save))) return false;
+  return out.Flush();
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "savedata/SaveColumns.h"
 #include "savedata/VordaSaves.h"
+#include "text/SaveTexts.h"
 
 namespace cli {
 
@@ -53,9 +55,21 @@ std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsi
 // summed up and let go.
 TListedSave ListOneSave(const platform::TNativeString& path, TVordaSave& record);
 
-// One object per record, in the order given; entries without a record are
-// skipped.
-nlohmann::ordered_json RecordsToJson(std::span<const TListedSave> saves);
+// The JSON object of one listed record (which must have one): its fields
+// and the texts the window shows.
+nlohmann::ordered_json RecordToJson(const TListedSave& entry);
+
+// Takes the next piece of a listing's output; false when it could not be
+// written, which ends the listing.
+using TWrite = std::function<bool(std::string_view piece)>;
+
+// Writes one JSON array of the records' objects in the order given, laid out
+// as nlohmann's dump(2) of the whole array; entries without a record are
+// skipped. Object by object, so that only one record's output is held at a
+// time; every text is composed once before the first line is written, so
+// that a text that cannot be composed leaves no output behind. False when
+// write refused a piece.
+bool WriteJson(const TWrite& write, std::span<const TListedSave> saves);
 
 // The most terminal columns a table cell takes; a longer text is cut.
 inline constexpr std::size_t kMaxCellWidth = 48;
@@ -63,11 +77,17 @@ inline constexpr std::size_t kMaxCellWidth = 48;
 // The titles of the table's columns, in the order of TSaveColumn.
 using TColumnTitles = std::array<std::u16string, scColumnCount>;
 
-// An aligned text table with a header line of titles, one line per record
-// in the order given; null entries are skipped. The texts are made safe for a terminal:
-// control characters show as visible stand-ins, so that a row is always one
-// line, and a cell wider than kMaxCellWidth is cut with "…". The JSON keeps
-// every text whole and exact.
-std::string RecordsToTable(std::span<const TVordaSave* const> saves, const TColumnTitles& titles);
+// The cells the table shows for one record. The texts are made safe for a
+// terminal: control characters show as visible stand-ins, so that a row is
+// always one line, and a cell wider than kMaxCellWidth is cut with "…". The
+// JSON keeps every text whole and exact.
+text::TSaveTexts TableCells(const TVordaSave& save);
+
+// Writes an aligned text table with a header line of titles, one line per
+// record in the order given; null entries are skipped. Row by row: the column widths
+// come from a first pass over the records, so that only one row's texts are
+// held at a time. Every text is composed before the first line is written.
+// False when write refused a piece.
+bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, const TColumnTitles& titles);
 
 }  // namespace cli

@@ -111,12 +111,18 @@ int main(int argc, char** argv) {
   std::vector<const TVordaSave*> orderedRecords;
   orderedRecords.reserve(ordered.size());
   for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
+  // Written piece by piece as it is made; the first piece that cannot be
+  // written ends the listing.
   cli::TListingOutput output;
+  const cli::TWrite write = [&](std::string_view piece) {
+    output.Stream().write(piece.data(), std::streamsize(piece.size()));
+    return bool(output.Stream());
+  };
   try {
     if (args.Json)
-      output.Stream() << cli::RecordsToJson(ordered).dump(2) << '\n';
+      cli::WriteJson(write, ordered);
     else
-      output.Stream() << cli::RecordsToTable(orderedRecords, cli::ColumnTitles());
+      cli::WriteTable(write, orderedRecords, cli::ColumnTitles());
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());

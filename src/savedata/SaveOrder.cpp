@@ -36,6 +36,26 @@ std::uint64_t NumberOf(const TVordaSave& save, int column) {
 // narrowed to int it takes the sign of its low bits.
 int CompareNumbers(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// The beginning of a text's collation key, which is all a sort keeps of it.
+// A key can be several times as long as its text (one character may stand
+// for a whole word) and the keys of all rows are held at once, so a whole
+// key per row would cost a folder of long texts more than the texts
+// themselves. Keys compare byte by byte, so their beginnings order every
+// pair of texts but those whose kept beginnings are equal; those are
+// compared whole.
+constexpr std::size_t kKeyStart = 256;
+
+struct TKeyStart {
+  std::string Bytes;  // at most kKeyStart
+  bool Cut = false;   // whether the key went on
+};
+
+TKeyStart KeyStartOf(const std::u16string& text) {
+  const std::string key = platform::SortKey(text);
+  // A copy of its own size: the key's memory may be larger than the key.
+  return {std::string(key, 0, std::min(key.size(), kKeyStart)), key.size() > kKeyStart};
+}
+
 }  // namespace
 
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column) {
@@ -62,10 +82,18 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
   const bool descending = direction <= 0;
 
   if (IsTextColumn(column)) {
-    std::vector<std::string> keys(saves.size());
-    for (auto it = order.begin(); it != firstNull; ++it) keys[*it] = platform::SortKey(TextOf(*saves[*it], column));
+    std::vector<TKeyStart> keys(saves.size());
+    for (auto it = order.begin(); it != firstNull; ++it) keys[*it] = KeyStartOf(TextOf(*saves[*it], column));
+    const auto compare = [&](std::size_t x, std::size_t y) {
+      const TKeyStart& a = keys[x];
+      const TKeyStart& b = keys[y];
+      if (a.Bytes != b.Bytes) return a.Bytes < b.Bytes ? -1 : 1;
+      if (a.Cut && b.Cut) return platform::CompareTexts(TextOf(*saves[x], column), TextOf(*saves[y], column));
+      // Equal beginnings: a key that goes on is the longer, so it goes after.
+      return int(a.Cut) - int(b.Cut);
+    };
     std::stable_sort(order.begin(), firstNull,
-                     [&](std::size_t x, std::size_t y) { return descending ? keys[y] < keys[x] : keys[x] < keys[y]; });
+                     [&](std::size_t x, std::size_t y) { return descending ? compare(y, x) < 0 : compare(x, y) < 0; });
   } else {
     std::vector<std::uint64_t> numbers(saves.size());
     for (auto it = order.begin(); it != firstNull; ++it) numbers[*it] = NumberOf(*saves[*it], column);

@@ -61,7 +61,7 @@ long PeakOfRunning(pid_t pid) {
 }  // namespace
 
 ChildResult RunWithHangLimit(const std::vector<std::string>& argv, double limitSeconds, bool asNobody,
-                             const std::vector<std::string>& extraEnvironment) {
+                             const std::vector<std::string>& extraEnvironment, bool keepOut) {
   const int out = TempFile();
   const int err = TempFile();
   std::vector<char*> args;
@@ -114,7 +114,8 @@ ChildResult RunWithHangLimit(const std::vector<std::string>& argv, double limitS
   result.Status = result.Exited ? WEXITSTATUS(status) : -1;
   // A program too short-lived to be polled gets the upper bound.
   result.PeakKiB = polledPeak > 0 ? polledPeak : usage.ru_maxrss;
-  result.Out = ReadAll(out);
+  result.OutBytes = std::uint64_t(lseek(out, 0, SEEK_END));
+  if (keepOut) result.Out = ReadAll(out);
   result.Err = ReadAll(err);
   close(out);
   close(err);

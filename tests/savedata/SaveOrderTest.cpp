@@ -145,12 +145,18 @@ TEST(SortedSaveOrder, SortsEachColumnBothWays) {
 
 TEST(SortedSaveOrder, AgreesWithCompareSaves) {
   // Collation keys must order as the comparison does, also where case,
-  // accents, spaces and prefixes meet.
+  // accents, spaces and prefixes meet; and so must the beginnings of keys
+  // that a sort keeps, for texts that differ only after a long shared start,
+  // or that are one another's beginning.
+  const std::u16string starts[] = {u"", std::u16string(1000, u'a'), std::u16string(300, u'\u337F')};
   const std::u16string names[] = {u"",        u"a",  u"A",      u"\u00E4", u"ab",          u"a b",     u"Ab",
                                   u"\u00C4b", u"b",  u"\u00DF", u"ss",     u"Stra\u00DFe", u"strasse", u"\u00E9t\u00E9",
                                   u"ete",     u"10", u"9",      u"z",      u"\u00E6"};
   std::vector<TVordaSave> rows;
-  for (const auto& n : names) rows.push_back(Make({.Name = n}));
+  for (const auto& start : starts) {
+    rows.push_back(Make({.Name = start}));
+    for (const auto& n : names) rows.push_back(Make({.Name = start + n}));
+  }
   std::vector<const TVordaSave*> pointers;
   for (const auto& r : rows) pointers.push_back(&r);
 
