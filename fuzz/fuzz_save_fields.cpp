@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -268,13 +267,23 @@ void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
   Require(back.at("screenshot").is_null() == !record.Screenshot);
 
   const TVordaSave* one[] = {&record};
-  std::ostringstream table;
-  cli::WriteTable(table, one);
-  RequireSafeTable(table.str());
-  std::ostringstream json;
+  std::string table;
+  const cli::TWrite toTable = [&](std::string_view piece) {
+    table += piece;
+    return true;
+  };
+  cli::TColumnTitles titles;
+  for (std::size_t c = 0; c < titles.size(); ++c) titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
+  Require(cli::WriteTable(toTable, one, titles));
+  RequireSafeTable(table);
+  std::string json;
+  const cli::TWrite toJson = [&](std::string_view piece) {
+    json += piece;
+    return true;
+  };
   const cli::TListedSave listed[] = {entry};
-  cli::WriteJson(json, listed);
-  Require(nlohmann::json::parse(json.str()).at(0) == back);
+  Require(cli::WriteJson(toJson, listed));
+  Require(nlohmann::json::parse(json).at(0) == back);
 
   // Among two other records, every column sorts both ways as the comparison
   // of two records orders them.

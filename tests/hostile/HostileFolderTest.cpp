@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 constexpr double kEntryHangLimit = 10;
 constexpr double kFolderHangLimit = 10;
 // Thousands of texts of 64 KiB, through the sanitizers: the lister takes
-// seconds there.
+// a minute there.
 constexpr double kLongTextsHangLimit = 240;
 
 constexpr long kMiB = 1024;  // in KiB, as the peak memory is measured
@@ -403,15 +403,16 @@ INSTANTIATE_TEST_SUITE_P(
         TimeZoneCase{"rule", [](const auto&) { return std::vector<std::string>{"TZ=XST-3"}; }, true}),
     [](const auto& test) { return std::string(test.param.Label); });
 
-TEST(HostileFolder, LongestTextsCostAtMostThreeTimesTheirBytes) {
-  // 4,000 saves of some 300 bytes whose name and world are as long as their
-  // lengths allow, in characters that take three bytes of UTF-8 each: a
-  // name of 32,767 squared ideographs (each a whole word, whose collation
-  // key is several times as long as the character) and a world of 65,535
-  // bytes 0x80 (the euro sign in code page 1252). Whatever the lister makes
-  // of the texts, for the JSON, the table or the sort, it must not hold it
-  // for all saves at once: the peak stays within three times the texts'
-  // bytes, plus the program.
+// 4,000 saves of some 300 bytes whose name and world are as long as their
+// lengths allow, in characters that take three bytes of UTF-8 each: a name
+// of 32,767 squared ideographs (each a whole word, whose collation key is
+// several times as long as the character) and a world of 65,535 bytes 0x80
+// (the euro sign in code page 1252). Whatever the lister makes of the texts,
+// for the JSON, the table or the sort, it must not hold it for all saves at
+// once: the peak stays within three times the texts' bytes, plus the
+// program. leastOutput is what the output holds at the very least.
+void ExpectLongestTextsWithinThreeTimesTheirBytes(const std::vector<std::string>& options,
+                                                  std::uint64_t leastOutputPerSave) {
   constexpr int kSaves = 4000;
   constexpr std::size_t kNameUnits = 32767;
   constexpr std::size_t kWorldBytes = 65535;
@@ -439,30 +440,28 @@ TEST(HostileFolder, LongestTextsCostAtMostThreeTimesTheirBytes) {
   constexpr long kProgramKiB = 384 * kMiB;
   const long ceilingKiB = long(3 * textBytes / 1024) + kProgramKiB;
 
-  struct Mode {
-    std::vector<std::string> Options;
-    std::uint64_t LeastOutput;  // what the output holds at the very least
-  };
-  const std::uint64_t wholeTexts = kSaves * 3 * (kNameUnits + kWorldBytes);
-  const Mode modes[] = {
-      {{"--json"}, wholeTexts},
-      {{"--sort", "Name"}, kSaves * 48},
-  };
-  for (const Mode& mode : modes) {
-    std::vector<std::string> argv = {ListerPath()};
-    argv.insert(argv.end(), mode.Options.begin(), mode.Options.end());
-    argv.push_back(dir.Path().string());
-    std::string label;
-    for (const std::string& option : mode.Options) label += option + " ";
-    SCOPED_TRACE(label);
-    const ChildResult run = RunWithHangLimit(argv, kLongTextsHangLimit, false, {"LC_ALL=C"}, false);
-    ASSERT_FALSE(run.Hung) << "still running after " << kLongTextsHangLimit << " s";
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    std::printf("%d saves of %.0f MB of texts, %-22s %7.3f s, peak memory %5ld MiB, output %6.0f MB\n", kSaves,
-                double(textBytes) / 1e6, label.c_str(), run.Seconds, run.PeakKiB / kMiB, double(run.OutBytes) / 1e6);
-    EXPECT_GE(run.OutBytes, mode.LeastOutput);
-    EXPECT_LT(run.PeakKiB, ceilingKiB);
-  }
+  std::vector<std::string> argv = {ListerPath()};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(dir.Path().string());
+  std::string label;
+  for (const std::string& option : options) label += option + " ";
+  const ChildResult run = RunWithHangLimit(argv, kLongTextsHangLimit, false, {"LC_ALL=C"}, false);
+  ASSERT_FALSE(run.Hung) << "still running after " << kLongTextsHangLimit << " s";
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::printf("%d saves of %.0f MB of texts, %-16s %7.3f s, peak memory %5ld MiB, output %6.0f MB\n", kSaves,
+              double(textBytes) / 1e6, label.c_str(), run.Seconds, run.PeakKiB / kMiB, double(run.OutBytes) / 1e6);
+  EXPECT_GE(run.OutBytes, kSaves * leastOutputPerSave);
+  EXPECT_LT(run.PeakKiB, ceilingKiB);
+}
+
+TEST(HostileFolder, LongestTextsAsJsonCostAtMostThreeTimesTheirBytes) {
+  // Every text whole, three bytes of UTF-8 for each character.
+  ExpectLongestTextsWithinThreeTimesTheirBytes({"--json"}, 3 * (32767 + 65535));
+}
+
+TEST(HostileFolder, LongestTextsSortedCostAtMostThreeTimesTheirBytes) {
+  // A table row of cut cells for each save.
+  ExpectLongestTextsWithinThreeTimesTheirBytes({"--sort", "Name"}, 48);
 }
 
 // How far into FullSave() a record got: 0 = only the file name, then name,
