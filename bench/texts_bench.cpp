@@ -4,11 +4,12 @@
 // 300 bytes (level-9 zlib), each with a name of 32,767 characters and a
 // world of 65,535 bytes, listed by pellomar-cli (PATH, by default the one
 // built beside this benchmark) as JSON, as a table, and sorted by name and
-// by world. For each run it prints the peak resident memory beside the
-// texts' own bytes and the ratio of the two. Three kinds of text: ASCII;
-// letters of three UTF-8 bytes each (an ideograph, and 0x80, the euro sign
-// in code page 1252); squared words, each one character whose collation key
-// is several times as long. It prints figures only and asserts nothing.
+// by world, on the default workers, then as JSON on one thread. For each
+// run it prints the peak resident memory beside the texts' own bytes and
+// the ratio of the two. Three kinds of text: ASCII; letters of three UTF-8
+// bytes each (an ideograph, and 0x80, the euro sign in code page 1252);
+// squared words, each one character whose collation key is several times as
+// long. It prints figures only and asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
       {"squared words: U+337F and 0xC6", u'\u337F', '\xC6'},
   };
   const std::vector<std::vector<std::string>> modes = {
-      {"--json"}, {}, {"--sort", "Name"}, {"--sort", "World", "--json"}};
+      {"--json"}, {}, {"--sort", "Name"}, {"--sort", "World", "--json"}, {"--jobs", "1", "--json"}};
 
   const fs::path root = fs::temp_directory_path() / ("pellomar-bench-texts-" + std::to_string(getpid()));
   int code = 0;
