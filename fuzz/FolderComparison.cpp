@@ -61,7 +61,7 @@ bool SameRecord(const TVordaSaves& a, const TVordaSaves& b, std::int32_t i) {
 
 }  // namespace
 
-void RequireParallelLoadMatches(const std::vector<std::vector<std::uint8_t>>& files) {
+TVordaSaves RequireParallelLoadMatches(const std::vector<std::vector<std::uint8_t>>& files) {
   const fs::path& folder = Folder();
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::ofstream out(folder / (std::to_string(i) + ".save"), std::ios::binary);
@@ -79,6 +79,7 @@ void RequireParallelLoadMatches(const std::vector<std::vector<std::uint8_t>>& fi
   parallel.LoadFromDirectory(dir, settings);
   Require(sequential.Count() == std::int32_t(files.size()) && parallel.Count() == sequential.Count());
   for (std::int32_t i = 0; i < sequential.Count(); ++i) Require(SameRecord(sequential, parallel, i));
+  return sequential;
 }
 
 }  // namespace fuzzing

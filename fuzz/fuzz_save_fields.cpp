@@ -11,7 +11,11 @@
 // stream's damage or wrong trailer is found, fails; the fields stored
 // before it stay, the others keep their initial values). Then the record's
 // texts, its JSON object, its table row and its place in a sort are made
-// and checked as the lister makes them.
+// and checked as the lister makes them. Last, the stream is written as a
+// save file beside its undamaged form and the two are loaded as a folder,
+// on one thread and on two: both loads give the same records, and the
+// damaged file's record is again the model's, now read in the pieces the
+// file gives.
 #include <zlib.h>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "FieldCase.h"
+#include "FolderComparison.h"
 #include "cli/Listing.h"
 #include "platform/utf8.h"
 #include "savedata/SaveOrder.h"
@@ -303,6 +308,20 @@ void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
     }
 }
 
+// A 28-byte file header whose body offset is 28, then stream.
+Bytes WithHeader(const Bytes& stream) {
+  Bytes file(28 + stream.size(), 0);
+  file[16] = 28;
+  std::copy(stream.begin(), stream.end(), file.begin() + 28);
+  return file;
+}
+
+std::int32_t IndexOf(const TVordaSaves& saves, const platform::TNativeString& fileName) {
+  for (std::int32_t i = 0; i < saves.Count(); ++i)
+    if (saves.Items(i).FileName == fileName) return i;
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -327,5 +346,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!c.WrongTrailer && !c.Corrupt && !c.Cut && !c.ReadError) Require(!inflated.Capped && inflated.Out == body);
 
   UseAsTheListerDoes(record, complete);
+
+  // Without the source's read error, a file holding the stream reads as the
+  // model says; its clean twin gives the parallel load a second file.
+  const TVordaSaves folder = fuzzing::RequireParallelLoadMatches({WithHeader(stream), WithHeader(clean)});
+  if (!c.ReadError && expected.Judged) {
+    const std::int32_t i = IndexOf(folder, "0.save");
+    RequireMatches(folder.Items(i), folder.Complete(i), expected, inflated);
+  }
   return 0;
 }
