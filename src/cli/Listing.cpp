@@ -184,9 +184,11 @@ bool WriteJson(const TWrite& write, std::span<const TListedSave> saves) {
     const std::string object = RecordToJson(entry).dump(2);
     std::string indented = first ? "[\n  " : ",\n  ";
     indented.reserve(object.size() + object.size() / 8 + 8);
-    for (const char c : object) {
-      indented += c;
-      if (c == '\n') indented += "  ";
+    for (std::size_t at = 0; at < object.size();) {
+      const std::size_t line = std::min(object.find('\n', at), object.size() - 1) + 1;
+      indented.append(object, at, line - at);
+      if (object[line - 1] == '\n') indented += "  ";
+      at = line;
     }
     if (!out.Add(indented)) return false;
     first = false;

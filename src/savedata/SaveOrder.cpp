@@ -56,6 +56,17 @@ TKeyStart KeyStartOf(const std::u16string& text) {
   return {std::string(key, 0, std::min(key.size(), kKeyStart)), key.size() > kKeyStart};
 }
 
+// Whether two records store the same text for column: then they show the
+// same, which their stored bytes tell without making or collating the texts.
+bool SameStoredText(const TVordaSave& a, const TVordaSave& b, int column) {
+  switch (column) {
+    case scFile: return a.FileName == b.FileName;
+    case scName: return a.Name == b.Name;
+    case scWorld: return a.World == b.World;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column) {
@@ -88,7 +99,12 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
       const TKeyStart& a = keys[x];
       const TKeyStart& b = keys[y];
       if (a.Bytes != b.Bytes) return a.Bytes < b.Bytes ? -1 : 1;
-      if (a.Cut && b.Cut) return platform::CompareTexts(TextOf(*saves[x], column), TextOf(*saves[y], column));
+      if (a.Cut && b.Cut) {
+        // Copies of one long text, as a folder of copies of one save holds,
+        // are equal by their bytes; only others are made and collated whole.
+        if (SameStoredText(*saves[x], *saves[y], column)) return 0;
+        return platform::CompareTexts(TextOf(*saves[x], column), TextOf(*saves[y], column));
+      }
       // Equal beginnings: a key that goes on is the longer, so it goes after.
       return int(a.Cut) - int(b.Cut);
     };
