@@ -30,6 +30,7 @@
 #include "FieldCase.h"
 #include "FolderComparison.h"
 #include "cli/Listing.h"
+#include "platform/native.h"
 #include "platform/utf8.h"
 #include "savedata/SaveOrder.h"
 #include "savedata/SaveReader.h"
@@ -292,8 +293,8 @@ void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
 
   // Among two other records, every column sorts both ways as the comparison
   // of two records orders them.
-  TVordaSave empty("a.save");
-  TVordaSave other("zz.save");
+  TVordaSave empty(platform::NativeFromDisplay(u"a.save"));
+  TVordaSave other(platform::NativeFromDisplay(u"zz.save"));
   other.Name = u"Harbour";
   other.World = "Norrhall";
   other.PlayTime = 93784;
@@ -333,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t errorAt = c.ReadError ? c.ReadErrorAt % (stream.size() + 1) : stream.size() + 1;
 
   TChoppySource source(stream, c.ReadSizes, errorAt);
-  TVordaSave record("fuzz.save");
+  TVordaSave record(platform::NativeFromDisplay(u"fuzz.save"));
   TSaveReader reader;
   const bool complete = reader.ReadBody(source, record);
 
@@ -351,7 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // model says; its clean twin gives the parallel load a second file.
   const TVordaSaves folder = fuzzing::RequireParallelLoadMatches({WithHeader(stream), WithHeader(clean)});
   if (!c.ReadError && expected.Judged) {
-    const std::int32_t i = IndexOf(folder, "0.save");
+    const std::int32_t i = IndexOf(folder, platform::NativeFromDisplay(u"0.save"));
     RequireMatches(folder.Items(i), folder.Complete(i), expected, inflated);
   }
   return 0;
