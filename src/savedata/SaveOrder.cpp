@@ -70,7 +70,12 @@ bool SameStoredText(const TVordaSave& a, const TVordaSave& b, int column) {
 }  // namespace
 
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column) {
-  if (IsTextColumn(column)) return platform::CompareTexts(TextOf(a, column), TextOf(b, column));
+  if (IsTextColumn(column)) {
+    // Copies of one long text, as a folder of copies of one save holds, are
+    // equal by their bytes; only others are made and collated whole.
+    if (SameStoredText(a, b, column)) return 0;
+    return platform::CompareTexts(TextOf(a, column), TextOf(b, column));
+  }
   if (column < 0 || column >= scColumnCount) return 0;
   return CompareNumbers(NumberOf(a, column), NumberOf(b, column));
 }
@@ -99,12 +104,7 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
       const TKeyStart& a = keys[x];
       const TKeyStart& b = keys[y];
       if (a.Bytes != b.Bytes) return a.Bytes < b.Bytes ? -1 : 1;
-      if (a.Cut && b.Cut) {
-        // Copies of one long text, as a folder of copies of one save holds,
-        // are equal by their bytes; only others are made and collated whole.
-        if (SameStoredText(*saves[x], *saves[y], column)) return 0;
-        return platform::CompareTexts(TextOf(*saves[x], column), TextOf(*saves[y], column));
-      }
+      if (a.Cut && b.Cut) return CompareSaves(*saves[x], *saves[y], column);
       // Equal beginnings: a key that goes on is the longer, so it goes after.
       return int(a.Cut) - int(b.Cut);
     };
