@@ -36,21 +36,15 @@ std::uint64_t NumberOf(const TVordaSave& save, int column) {
 // narrowed to int it takes the sign of its low bits.
 int CompareNumbers(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-// The beginning of a text's collation key, which is all a sort keeps of it.
-// A key can be several times as long as its text (one character may stand
-// for a whole word) and the keys of all rows are held at once, so a whole
-// key per row would cost a folder of long texts more than the texts
-// themselves. Keys compare byte by byte, so their beginnings order every
-// pair of texts but those whose kept beginnings are equal; those are
-// compared whole.
+// How much of a text's collation key a sort keeps. A key can be several
+// times as long as its text (one character may stand for a whole word) and
+// the keys of all rows are held at once, so a whole key per row would cost a
+// folder of long texts more than the texts themselves. Keys compare byte by
+// byte, so their beginnings order every pair of texts but those whose kept
+// beginnings are equal; those are compared whole.
 constexpr std::size_t kKeyStart = 256;
 
-struct TKeyStart {
-  std::string Bytes;  // at most kKeyStart
-  bool Cut = false;   // whether the key went on
-};
-
-TKeyStart KeyStartOf(const std::u16string& text) {
+TSortKeyStart KeyStartOf(const std::u16string& text) {
   const std::string key = platform::SortKey(text);
   // A copy of its own size: the key's memory may be larger than the key.
   return {std::string(key, 0, std::min(key.size(), kKeyStart)), key.size() > kKeyStart};
@@ -87,6 +81,25 @@ int CompareSaveRows(const TVordaSave* a, const TVordaSave* b, const std::u16stri
   return direction < 0 ? -result : result;
 }
 
+namespace {
+
+// The order of two records on a text column by their key beginnings. Two
+// equal beginnings that are both cut are told apart by the records' texts,
+// whole; otherwise a key that goes on is the longer, so it goes after.
+int CompareByKeyStarts(const TSortKeyStart& a, const TSortKeyStart& b, const TVordaSave& x, const TVordaSave& y,
+                       int column) {
+  if (a.Bytes != b.Bytes) return a.Bytes < b.Bytes ? -1 : 1;
+  if (a.Cut && b.Cut) return CompareSaves(x, y, column);
+  return int(a.Cut) - int(b.Cut);
+}
+
+// The key beginning of a text column among a record's keys.
+const TSortKeyStart& KeyOf(const TSaveSortKeys& keys, int column) {
+  return column == scFile ? keys.File : (column == scName ? keys.Name : keys.World);
+}
+
+}  // namespace
+
 std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves, int column, int direction) {
   std::vector<std::size_t> order(saves.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -98,15 +111,10 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
   const bool descending = direction <= 0;
 
   if (IsTextColumn(column)) {
-    std::vector<TKeyStart> keys(saves.size());
+    std::vector<TSortKeyStart> keys(saves.size());
     for (auto it = order.begin(); it != firstNull; ++it) keys[*it] = KeyStartOf(TextOf(*saves[*it], column));
     const auto compare = [&](std::size_t x, std::size_t y) {
-      const TKeyStart& a = keys[x];
-      const TKeyStart& b = keys[y];
-      if (a.Bytes != b.Bytes) return a.Bytes < b.Bytes ? -1 : 1;
-      if (a.Cut && b.Cut) return CompareSaves(*saves[x], *saves[y], column);
-      // Equal beginnings: a key that goes on is the longer, so it goes after.
-      return int(a.Cut) - int(b.Cut);
+      return CompareByKeyStarts(keys[x], keys[y], *saves[x], *saves[y], column);
     };
     std::stable_sort(order.begin(), firstNull,
                      [&](std::size_t x, std::size_t y) { return descending ? compare(y, x) < 0 : compare(x, y) < 0; });
@@ -121,8 +129,7 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
 }
 
 TSaveSortKeys SaveSortKeys(const TVordaSave& save) {
-  return {platform::SortKey(TextOf(save, scFile)), platform::SortKey(TextOf(save, scName)),
-          platform::SortKey(TextOf(save, scWorld))};
+  return {KeyStartOf(TextOf(save, scFile)), KeyStartOf(TextOf(save, scName)), KeyStartOf(TextOf(save, scWorld))};
 }
 
 std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves,
@@ -132,12 +139,12 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto firstNull =
       std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return saves[i] != nullptr && keys[i]; });
-  const auto key = [&](std::size_t i) -> const std::string& {
-    return column == scFile ? keys[i]->File : (column == scName ? keys[i]->Name : keys[i]->World);
+  const auto compare = [&](std::size_t x, std::size_t y) {
+    return CompareByKeyStarts(KeyOf(*keys[x], column), KeyOf(*keys[y], column), *saves[x], *saves[y], column);
   };
   const bool descending = direction <= 0;
   std::stable_sort(order.begin(), firstNull,
-                   [&](std::size_t x, std::size_t y) { return descending ? key(y) < key(x) : key(x) < key(y); });
+                   [&](std::size_t x, std::size_t y) { return descending ? compare(y, x) < 0 : compare(x, y) < 0; });
   return order;
 }
 
@@ -151,12 +158,10 @@ std::vector<std::uint32_t> SaveRanks(std::span<const TVordaSave* const> saves,
   const std::vector<std::size_t> order = SortedSaveOrder(present, keys, column, +1);
   // Equal keys are equal texts to the collation; equal numbers are equal.
   const auto same = [&](std::size_t a, std::size_t b) {
-    switch (column) {
-      case scFile: return keys[a]->File == keys[b]->File;
-      case scName: return keys[a]->Name == keys[b]->Name;
-      case scWorld: return keys[a]->World == keys[b]->World;
-      default: return NumberOf(*present[a], column) == NumberOf(*present[b], column);
-    }
+    if (IsTextColumn(column))
+      return CompareByKeyStarts(KeyOf(*keys[a], column), KeyOf(*keys[b], column), *present[a], *present[b], column) ==
+             0;
+    return NumberOf(*present[a], column) == NumberOf(*present[b], column);
   };
   std::uint32_t rank = 0;
   for (std::size_t i = 0; i < order.size() && present[order[i]]; ++i) {

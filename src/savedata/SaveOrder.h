@@ -32,10 +32,19 @@ int CompareSaveRows(const TVordaSave* a, const TVordaSave* b, const std::u16stri
 // turned into a collation key once, so this is the way to sort many rows.
 std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves, int column, int direction);
 
-// The collation keys of a record's text columns, made once so that later
-// sorts on those columns only compare bytes.
+// The beginning of a text's collation key, all that a sort keeps of it: a
+// whole key can be several times as long as its text, and a sort holds the
+// keys of all its rows at once.
+struct TSortKeyStart {
+  std::string Bytes;  // the key's first bytes, a few hundred at most
+  bool Cut = false;   // whether the key goes on beyond them
+};
+
+// The key beginnings of a record's text columns, made once so that later
+// sorts on those columns mostly compare bytes; texts whose kept beginnings
+// are equal are compared whole.
 struct TSaveSortKeys {
-  std::string File, Name, World;
+  TSortKeyStart File, Name, World;
 };
 
 // The keys of save's file name, name and world, as SortedSaveOrder makes them.

@@ -178,6 +178,14 @@ TEST(SortedSaveOrder, KeysMadeBeforehandGiveTheSameOrder) {
   std::vector<TVordaSave> rows = Rows();
   rows.push_back(Make({.FileName = "a.save", .Name = u"APFEL", .World = "Berg"}));
   rows.push_back(Make({.FileName = "A.save", .Name = u"apfel", .World = "berg"}));
+  // Texts whose keys agree far beyond the part a sort keeps of them, and end
+  // apart or alike: only the whole texts order them.
+  const std::u16string longName(600, u'q');
+  const std::string longWorld(600, 'w');
+  rows.push_back(Make({.FileName = "l1.save", .Name = longName + u"z", .World = longWorld + "b"}));
+  rows.push_back(Make({.FileName = "l2.save", .Name = longName + u"a", .World = longWorld + "b"}));
+  rows.push_back(Make({.FileName = "l3.save", .Name = longName + u"Z", .World = longWorld + "a"}));
+  rows.push_back(Make({.FileName = "l4.save", .Name = longName, .World = longWorld}));
   std::vector<const TVordaSave*> pointers;
   std::vector<TSaveSortKeys> keys;
   for (const auto& r : rows) {
@@ -207,6 +215,12 @@ TEST(SaveRanks, SortInLinearTimeAsSortedSaveOrderDoes) {
       Make({.FileName = "d.save", .Name = u"BIRNE", .High = 5, .World = "MOOR", .PlayTime = 30, .Chapter = 3}));
   records.push_back(
       Make({.FileName = "e.save", .Name = u"birne", .High = 5, .World = "moor", .PlayTime = 30, .Chapter = 3}));
+  // Long texts alike far beyond the part of their keys a sort keeps: equal
+  // in other letter case, or apart only at their ends.
+  const std::u16string longName(600, u'q');
+  records.push_back(Make({.FileName = "f.save", .Name = longName + u"b", .World = std::string(600, 'w')}));
+  records.push_back(Make({.FileName = "g.save", .Name = longName + u"B", .World = std::string(600, 'W')}));
+  records.push_back(Make({.FileName = "h.save", .Name = longName + u"a", .World = std::string(601, 'w')}));
   std::vector<const TVordaSave*> saves;
   std::vector<TSaveSortKeys> keys;
   for (const auto& r : records) {
@@ -218,7 +232,8 @@ TEST(SaveRanks, SortInLinearTimeAsSortedSaveOrderDoes) {
 
   // Rows in several present orders: the ranks travel with their rows, and
   // the order they give must be the order SortedSaveOrder gives those rows.
-  std::vector<std::vector<std::size_t>> arrangements = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 5, 0, 4, 1, 3}};
+  std::vector<std::vector<std::size_t>> arrangements = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1, 0}, {2, 7, 5, 0, 8, 4, 1, 6, 3}};
   for (int column = 0; column < scColumnCount; ++column) {
     const std::vector<std::uint32_t> ranks = SaveRanks(saves, keyPointers, column);
     for (const auto& arrangement : arrangements)
