@@ -47,6 +47,15 @@ const TLanguageCase kLanguages[] = {
      L"1 \u0434\u0435\u043d\u044c, 2 \u0447\u0430\u0441\u0430, 3 \u043c\u0438\u043d\u0443\u0442\u044b",
      L"0 \u0434\u043d\u0435\u0439, 0 \u0447\u0430\u0441\u043e\u0432, 0 \u043c\u0438\u043d\u0443\u0442",
      L"<\u043d\u0435\u0442>"},
+    {"de",
+     0x07,
+     true,
+     L"&Pfad",
+     L"Bildschirmfoto",
+     {L"Datei", L"Name", L"Kapitel", L"Spielzeit", L"Datum/Zeit", L"Welt"},
+     L"1 Tag, 2 Stunden, 3 Minuten",
+     L"0 Tage, 0 Stunden, 0 Minuten",
+     L"<keine>"},
     // No translation: neither another language's texts nor the names the
     // program keeps its messages under.
     {"en",
