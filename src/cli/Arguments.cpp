@@ -68,7 +68,18 @@ std::optional<std::string> ParseArguments(std::span<const platform::TNativeStrin
   app.add_flag("-h,--help", parsed.Help);
   app.add_flag("--version", parsed.Version);
   CLI::Option* folder = app.add_option("FOLDER", folders);
-  app.add_flag("--default-folder", parsed.DefaultFolder)->excludes(json, sortOption, descending, jobsOption, folder);
+  app.add_flag("--default-folder", parsed.DefaultFolder);
+
+  // CLI11 would read "--json=false" as no --json and refuse "--json=perhaps"
+  // in its own words; a flag takes no value at all.
+  for (auto arg = args.begin(); arg != args.end() && *arg != "--"; ++arg) {
+    const std::size_t equals = arg->find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = arg->substr(0, equals);
+    if (name == "--json" || name == "--descending" || name == "--default-folder" || name == "--help" || name == "-h" ||
+        name == "--version")
+      return name + " takes no value: " + *arg;
+  }
 
   // CLI11 takes the arguments last first. It reads an empty value after "="
   // as no value and takes the next argument instead, so "--sort=" is handed
@@ -92,6 +103,13 @@ std::optional<std::string> ParseArguments(std::span<const platform::TNativeStrin
   for (const std::string& extra : app.remaining())
     if (extra.size() > 1 && extra[0] == '-' && extra != "--") return "unknown option: " + extra;
   if (folders.size() > 1) return "more than one folder given: " + folders[0] + ", " + folders[1];
+  if (parsed.DefaultFolder) {
+    // It prints a folder and lists nothing, so nothing else applies to it.
+    const std::string alone = "--default-folder takes no other option and no folder: ";
+    for (const CLI::Option* option : {json, sortOption, descending, jobsOption})
+      if (option->count() > 0) return alone + option->get_name();
+    if (!folders.empty()) return alone + folders[0];
+  }
   if (!folders.empty()) {
     // The first argument that reads as the folder: the folder itself, or an
     // option's value of the same text (and then of the same bytes too, unless

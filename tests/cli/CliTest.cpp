@@ -457,7 +457,7 @@ TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {
   const std::string columns = "File, Name, Chapter, PlayTime, DateTime or World";
   const struct {
     std::vector<std::string> Args;
-    std::string Problem;  // empty: the parser's own words
+    std::string Problem;
   } cases[] = {
       {{"--frobnicate"}, "unknown option: --frobnicate"},
       {{"-x", folder}, "unknown option: -x"},
@@ -472,9 +472,13 @@ TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {
       {{"--jobs", "1025", folder}, "--jobs needs a number from 1 to 1024: 1025"},
       {{"--jobs=", folder}, "--jobs needs a number from 1 to 1024"},
       {{"--jobs"}, "--jobs needs a number from 1 to 1024"},
-      {{"--default-folder", folder}, ""},
-      {{"--json", "--default-folder"}, ""},
-      {{"--json=perhaps", folder}, ""},
+      {{"--default-folder", folder}, "--default-folder takes no other option and no folder: " + folder},
+      {{"--json", "--default-folder"}, "--default-folder takes no other option and no folder: --json"},
+      {{"--default-folder", "--sort", "Name"}, "--default-folder takes no other option and no folder: --sort"},
+      {{"--json=perhaps", folder}, "--json takes no value: --json=perhaps"},
+      {{"--json=false", folder}, "--json takes no value: --json=false"},
+      {{folder, "--descending=0"}, "--descending takes no value: --descending=0"},
+      {{"--default-folder=yes"}, "--default-folder takes no value: --default-folder=yes"},
   };
   for (const auto& c : cases) {
     std::string trace;
@@ -483,16 +487,7 @@ TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {
     const ProgramResult run = Cli(c.Args);
     EXPECT_EQ(run.Status, 2);
     EXPECT_TRUE(run.Out.empty()) << run.Out;
-    const std::string tryHelp = "Try 'pellomar-cli --help' for more information.\n";
-    if (!c.Problem.empty()) {
-      EXPECT_EQ(run.Err, "pellomar-cli: " + c.Problem + "\n" + tryHelp);
-    } else {
-      ASSERT_GT(run.Err.size(), tryHelp.size()) << run.Err;
-      const std::string first = run.Err.substr(0, run.Err.size() - tryHelp.size());
-      EXPECT_EQ(run.Err.substr(first.size()), tryHelp);
-      EXPECT_EQ(first.rfind("pellomar-cli: ", 0), 0u) << run.Err;
-      EXPECT_EQ(first.find('\n'), first.size() - 1) << run.Err;
-    }
+    EXPECT_EQ(run.Err, "pellomar-cli: " + c.Problem + "\nTry 'pellomar-cli --help' for more information.\n");
   }
   // After "--" a name that looks like an option is a folder.
   std::filesystem::create_directory(dir.Path() / "-dash");
