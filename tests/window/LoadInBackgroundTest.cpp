@@ -153,10 +153,12 @@ void TLoadInBackgroundTest::closingDuringALoadEndsItAtOnce() {
   QTemporaryDir dir;
   WriteSaves(dir.path(), 40, 2);
   auto w = std::make_unique<Window>(Args(dir.path()));
-  // Files that take a tenth of a second each: the load would last seconds.
+  // Files that take half a second each on two workers: the load would last
+  // ten seconds, twice the hang limit below, so a window that waited for the
+  // load to end before closing fails.
   w->form.SetLoadSettings([](TLoadSettings& settings) {
     settings.Jobs = 2;
-    settings.Read = [](TVordaSave&, bool) { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    settings.Read = [](TVordaSave&, bool) { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
   });
   w->Show();
   StartLoad(*w);
