@@ -45,6 +45,84 @@ std::u16string Truncated(const std::u16string& text, std::size_t count) {
   return text.substr(0, count);
 }
 
+// One placeholder: "%" [index ":"] ["-"] [width] ["." precision] type.
+struct TPlaceholder {
+  std::size_t Index = 0;
+  bool LeftAlign = false;
+  bool HaveWidth = false;
+  std::size_t Width = 0;
+  bool HavePrecision = false;
+  std::size_t Precision = 0;
+  char16_t Type = 0;  // 'd', 'u', 'x' or 's'
+};
+
+// Reads the placeholder that starts at start, its "%" already passed: pos is
+// just after it, and is left after the type. nextArg is the index when the
+// placeholder names none.
+TPlaceholder ReadPlaceholder(std::u16string_view pattern, std::size_t& pos, std::size_t start, std::size_t nextArg) {
+  TPlaceholder placeholder;
+  // [index ":"]: a leading number is the index when a colon follows it,
+  // else it is the width.
+  placeholder.Index = nextArg;
+  std::size_t number = 0;
+  const std::size_t numberStart = pos;
+  if (ReadNumber(pattern, pos, number, start)) {
+    if (pos < pattern.size() && pattern[pos] == u':') {
+      placeholder.Index = number;
+      ++pos;
+    } else {
+      pos = numberStart;
+    }
+  }
+  if (pos < pattern.size() && pattern[pos] == u'-') {
+    placeholder.LeftAlign = true;
+    ++pos;
+  }
+  placeholder.HaveWidth = ReadNumber(pattern, pos, placeholder.Width, start);
+  if (pos < pattern.size() && pattern[pos] == u'.') {
+    ++pos;
+    placeholder.HavePrecision = ReadNumber(pattern, pos, placeholder.Precision, start);
+    if (!placeholder.HavePrecision) Fail("precision without digits", start);
+  }
+  if (pos >= pattern.size()) Fail("placeholder without type", start);
+  placeholder.Type = char16_t(pattern[pos] | 0x20);  // ASCII lower case
+  ++pos;
+  const char16_t type = placeholder.Type;
+  if (type != u'd' && type != u'u' && type != u'x' && type != u's') Fail("unknown placeholder type", start);
+  return placeholder;
+}
+
+// The text that stands for a placeholder, padded to its width.
+std::u16string Field(const TPlaceholder& placeholder, const TTemplateArg& arg, std::size_t start) {
+  std::u16string field;
+  if (placeholder.Type == u's') {
+    const auto* textArg = std::get_if<std::u16string>(&arg);
+    if (!textArg) Fail("number where text is wanted", start);
+    field = placeholder.HavePrecision ? Truncated(*textArg, placeholder.Precision) : *textArg;
+  } else {
+    const auto* numberArg = std::get_if<std::int64_t>(&arg);
+    if (!numberArg) Fail("text where a number is wanted", start);
+    const std::int64_t value = *numberArg;
+    bool negative = false;
+    std::uint64_t magnitude = std::uint64_t(value);
+    if (placeholder.Type == u'd' && value < 0) {
+      negative = true;
+      magnitude = 0 - magnitude;  // exact for the most negative value too
+    }
+    field = Digits(magnitude, placeholder.Type == u'x' ? 16 : 10);
+    if (placeholder.HavePrecision && field.size() < placeholder.Precision)
+      field.insert(0, placeholder.Precision - field.size(), u'0');
+    if (negative) field.insert(field.begin(), u'-');
+  }
+  if (placeholder.HaveWidth && field.size() < placeholder.Width) {
+    if (placeholder.LeftAlign)
+      field.append(placeholder.Width - field.size(), u' ');
+    else
+      field.insert(0, placeholder.Width - field.size(), u' ');
+  }
+  return field;
+}
+
 }  // namespace
 
 std::u16string FillTemplate(std::u16string_view pattern, std::span<const TTemplateArg> args) {
@@ -64,69 +142,10 @@ std::u16string FillTemplate(std::u16string_view pattern, std::span<const TTempla
       ++pos;
       continue;
     }
-
-    // [index ":"]: a leading number is the index when a colon follows it,
-    // else it is the width.
-    std::size_t index = nextArg;
-    std::size_t number = 0;
-    bool haveWidth = false;
-    std::size_t width = 0;
-    const std::size_t numberStart = pos;
-    if (ReadNumber(pattern, pos, number, start)) {
-      if (pos < pattern.size() && pattern[pos] == u':') {
-        index = number;
-        ++pos;
-      } else {
-        pos = numberStart;
-      }
-    }
-    bool leftAlign = false;
-    if (pos < pattern.size() && pattern[pos] == u'-') {
-      leftAlign = true;
-      ++pos;
-    }
-    haveWidth = ReadNumber(pattern, pos, width, start);
-    bool havePrecision = false;
-    std::size_t precision = 0;
-    if (pos < pattern.size() && pattern[pos] == u'.') {
-      ++pos;
-      havePrecision = ReadNumber(pattern, pos, precision, start);
-      if (!havePrecision) Fail("precision without digits", start);
-    }
-    if (pos >= pattern.size()) Fail("placeholder without type", start);
-    const char16_t type = char16_t(pattern[pos] | 0x20);  // ASCII lower case
-    ++pos;
-    if (type != u'd' && type != u'u' && type != u'x' && type != u's') Fail("unknown placeholder type", start);
-    if (index >= args.size()) Fail("placeholder past the last argument", start);
-    const TTemplateArg& arg = args[index];
-    nextArg = index + 1;
-
-    std::u16string field;
-    if (type == u's') {
-      const auto* textArg = std::get_if<std::u16string>(&arg);
-      if (!textArg) Fail("number where text is wanted", start);
-      field = havePrecision ? Truncated(*textArg, precision) : *textArg;
-    } else {
-      const auto* numberArg = std::get_if<std::int64_t>(&arg);
-      if (!numberArg) Fail("text where a number is wanted", start);
-      const std::int64_t value = *numberArg;
-      bool negative = false;
-      std::uint64_t magnitude = std::uint64_t(value);
-      if (type == u'd' && value < 0) {
-        negative = true;
-        magnitude = 0 - magnitude;  // exact for the most negative value too
-      }
-      field = Digits(magnitude, type == u'x' ? 16 : 10);
-      if (havePrecision && field.size() < precision) field.insert(0, precision - field.size(), u'0');
-      if (negative) field.insert(field.begin(), u'-');
-    }
-    if (haveWidth && field.size() < width) {
-      if (leftAlign)
-        field.append(width - field.size(), u' ');
-      else
-        field.insert(0, width - field.size(), u' ');
-    }
-    out += field;
+    const TPlaceholder placeholder = ReadPlaceholder(pattern, pos, start, nextArg);
+    if (placeholder.Index >= args.size()) Fail("placeholder past the last argument", start);
+    nextArg = placeholder.Index + 1;
+    out += Field(placeholder, args[placeholder.Index], start);
   }
   return out;
 }
