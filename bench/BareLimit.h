@@ -25,7 +25,7 @@ std::vector<PrefixFile> ListPrefixes(const std::string& dir);
 class BareLimit {
  public:
   // Same input piece as the reader, so both read the same bytes of a file.
-  static constexpr std::size_t kInputPiece = 64 * 1024;
+  static constexpr std::size_t kInputPiece = std::size_t{64} * 1024;
 
   explicit BareLimit(std::size_t largestPrefix);
   ~BareLimit();

@@ -17,13 +17,7 @@ namespace {
 std::vector<TVordaSave> MakeRows(std::size_t count) {
   const char16_t* const words[] = {u"Festung", u"\u00C4rger",    u"Moor",  u"Br\u00FCcke", u"Turm",  u"Hafen",
                                    u"Nebel",   u"\u00E9t\u00E9", u"Zinne", u"wald",        u"Sturm", u"Grube"};
-  const char* const worlds[] = {"Nordmark",
-                                "\xC4lvhem",
-                                "Kessel",
-                                "S\xFC"
-                                "dwall",
-                                "Thal",
-                                "Ostgrund"};
+  const char* const worlds[] = {"Nordmark", "\xC4lvhem", "Kessel", "S\374dwall", "Thal", "Ostgrund"};
   std::mt19937 random(7);
   std::vector<TVordaSave> rows;
   rows.reserve(count);

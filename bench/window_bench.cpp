@@ -84,17 +84,8 @@ savewriter::SaveContent VariedSave(std::uint32_t index) {
   static const char16_t* const kWords[] = {u"Harbour", u"bridge",  u"Ashen", u"Тёмный", u"лес",    u"road",
                                            u"Quiet",   u"village", u"Ärger", u"Moor",   u"Brücke", u"tower",
                                            u"été",     u"Nebel",   u"Zinne", u"wald",   u"storm",  u"Grube"};
-  static const char* const kWorlds[] = {"Vorda",
-                                        "Norrhall",
-                                        "Kest",
-                                        "Ombria",
-                                        "\xC4lvhem",
-                                        "S\xFC"
-                                        "dwall",
-                                        "Thal",
-                                        "Ostgrund",
-                                        "kest",
-                                        "Marr"};
+  static const char* const kWorlds[] = {"Vorda",      "Norrhall", "Kest",     "Ombria", "\xC4lvhem",
+                                        "S\374dwall", "Thal",     "Ostgrund", "kest",   "Marr"};
   std::mt19937 random(index * 2654435761u + 1);
   savewriter::SaveContent save = savewriter::SampleSave(index, kShotWidth, kShotHeight);
   save.Name.clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,9 +22,7 @@ std::vector<std::uint8_t> ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Replay(int argc, char** argv) {
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
@@ -55,4 +54,17 @@ int main(int argc, char** argv) {
   }
   std::printf("fuzz_replay: %zu inputs read without a finding\n", inputs.size());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Replay(argc, argv);
+  } catch (const std::exception& error) {
+    // An exception out of the target, or a name that cannot be shown, is a
+    // finding, not a crash without a word.
+    std::fprintf(stderr, "fuzz_replay: %s\n", error.what());
+    return 1;
+  }
 }

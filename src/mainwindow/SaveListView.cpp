@@ -9,7 +9,7 @@
 
 QString TSaveCellDelegate::CellToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (!index.isValid()) return {};
-  const QString rowTip = index.data(Qt::ToolTipRole).toString();
+  QString rowTip = index.data(Qt::ToolTipRole).toString();
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
   // The delegate's own size for the cell includes its margins, so it says

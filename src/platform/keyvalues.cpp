@@ -1,5 +1,7 @@
 #include "platform/keyvalues.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -123,7 +125,7 @@ std::vector<TKeyValue> ParseKeyValues(std::string_view text) {
           haveKey = true;
         } else {
           TKeyValue entry;
-          entry.Key = std::move(key);
+          entry.Key = std::exchange(key, {});
           entry.Value = std::move(token);
           open.back()->push_back(std::move(entry));
           haveKey = false;
@@ -134,7 +136,7 @@ std::vector<TKeyValue> ParseKeyValues(std::string_view text) {
           skippedDepth = 1;
         } else {
           TKeyValue entry;
-          entry.Key = haveKey ? std::move(key) : std::string();
+          entry.Key = haveKey ? std::exchange(key, {}) : std::string();
           entry.IsBlock = true;
           open.back()->push_back(std::move(entry));
           open.push_back(&open.back()->back().Children);

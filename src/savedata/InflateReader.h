@@ -16,9 +16,9 @@ class TInflateReader {
  public:
   // Input is pulled in pieces of this size, so what a body holds after the
   // bytes asked for costs at most one piece.
-  static constexpr std::size_t kInputPiece = 64 * 1024;
+  static constexpr std::size_t kInputPiece = std::size_t{64} * 1024;
   // Bytes that are inflated only to be passed over land here.
-  static constexpr std::size_t kSkipPiece = 32 * 1024;
+  static constexpr std::size_t kSkipPiece = std::size_t{32} * 1024;
 
   TInflateReader() = default;
   ~TInflateReader();

@@ -90,9 +90,9 @@ TRgbImage MakeThumbnail(const platform::TBitmap& bitmap, int maxSide) {
           // Stored blue, green, red; the fourth byte is no part of the picture.
           const std::uint8_t* pixel = source + std::size_t(column) * 4;
           const float weight = columns.Weight(column);
-          blue += weight * pixel[0];
-          green += weight * pixel[1];
-          red += weight * pixel[2];
+          blue += weight * float(pixel[0]);
+          green += weight * float(pixel[1]);
+          red += weight * float(pixel[2]);
         }
         narrow[std::size_t(x) * 3] = red;
         narrow[std::size_t(x) * 3 + 1] = green;

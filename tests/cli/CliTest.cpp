@@ -183,7 +183,7 @@ TEST(Cli, ListsInTheWindowsOrder) {
     const char* World;
   } saves[] = {
       {"a.save", u"charlie", 10, 3600, high | 0x10000000u, "Vorda"},
-      {"B.save", u"Alpha", 2, 3 * 86400, (high + (std::uint64_t{1} << 32)) | 0x10u, "ombria"},
+      {"B.save", u"Alpha", 2, 3ull * 86400, (high + (std::uint64_t{1} << 32)) | 0x10u, "ombria"},
       {"c.save", u"delta", 9, 59, high | 0xA0000000u, "Kest"},
   };
   for (const auto& save : saves) {

@@ -65,6 +65,7 @@ ChildResult RunWithHangLimit(const std::vector<std::string>& argv, double limitS
   const int out = TempFile();
   const int err = TempFile();
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   // Closed by the exec: its end tells that the program runs.

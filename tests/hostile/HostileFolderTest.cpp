@@ -456,7 +456,7 @@ void ExpectLongestTextsWithinThreeTimesTheirBytes(const std::vector<std::string>
 
 TEST(HostileFolder, LongestTextsAsJsonCostAtMostThreeTimesTheirBytes) {
   // Every text whole, three bytes of UTF-8 for each character.
-  ExpectLongestTextsWithinThreeTimesTheirBytes({"--json"}, 3 * (32767 + 65535));
+  ExpectLongestTextsWithinThreeTimesTheirBytes({"--json"}, std::uint64_t{3} * (32767 + 65535));
 }
 
 TEST(HostileFolder, LongestTextsSortedCostAtMostThreeTimesTheirBytes) {
@@ -536,7 +536,7 @@ TEST(HostileFolder, AThousandDamagedFilesEachKeepWhatWasReadBeforeTheDamage) {
     int previous = 0;
     int last = 0;
     for (int i = 0; i < kPerSeries; ++i) {
-      const Record& r = records[std::size_t(series * kPerSeries + i)];
+      const Record& r = records[std::size_t(series) * kPerSeries + std::size_t(i)];
       const int reached = FieldsReached(r, save, shot);
       EXPECT_GE(reached, previous) << r.File << " got less far than an earlier cut";
       previous = last = reached;

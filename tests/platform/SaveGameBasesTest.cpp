@@ -67,6 +67,7 @@ platform::TWineEnvironment Environment(const fs::path& root) {
 
 std::vector<std::string> Relative(const std::vector<std::string>& paths, const fs::path& root) {
   std::vector<std::string> out;
+  out.reserve(paths.size());
   for (const auto& p : paths)
     out.push_back(p.substr(0, root.string().size()) == root.string() ? p.substr(root.string().size() + 1) : p);
   return out;

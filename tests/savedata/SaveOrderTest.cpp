@@ -123,6 +123,7 @@ std::vector<TVordaSave> Rows() {
 TEST(SortedSaveOrder, SortsEachColumnBothWays) {
   const std::vector<TVordaSave> rows = Rows();
   std::vector<const TVordaSave*> pointers;
+  pointers.reserve(rows.size());
   for (const auto& r : rows) pointers.push_back(&r);
   const struct {
     int Column;
@@ -158,6 +159,7 @@ TEST(SortedSaveOrder, AgreesWithCompareSaves) {
     for (const auto& n : names) rows.push_back(Make({.Name = start + n}));
   }
   std::vector<const TVordaSave*> pointers;
+  pointers.reserve(rows.size());
   for (const auto& r : rows) pointers.push_back(&r);
 
   for (int direction : {+1, -1}) {
@@ -193,6 +195,7 @@ TEST(SortedSaveOrder, KeysMadeBeforehandGiveTheSameOrder) {
     keys.push_back(SaveSortKeys(r));
   }
   std::vector<const TSaveSortKeys*> keyPointers;
+  keyPointers.reserve(keys.size());
   for (const auto& k : keys) keyPointers.push_back(&k);
   for (int column = 0; column < scColumnCount; ++column)
     for (int direction : {+1, -1}) {
@@ -228,6 +231,7 @@ TEST(SaveRanks, SortInLinearTimeAsSortedSaveOrderDoes) {
     keys.push_back(SaveSortKeys(r));
   }
   std::vector<const TSaveSortKeys*> keyPointers;
+  keyPointers.reserve(keys.size());
   for (const auto& k : keys) keyPointers.push_back(&k);
 
   // Rows in several present orders: the ranks travel with their rows, and

@@ -40,7 +40,7 @@ std::unique_ptr<platform::TBitmap> Bitmap(int width, int height, bool topDown,
   for (int y = 0; y < height; ++y) {
     const int stored = topDown ? y : height - 1 - y;
     for (int x = 0; x < width; ++x) {
-      const auto& p = pixels[std::size_t(y * width + x)];
+      const auto& p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
       std::uint8_t* target = bitmap->Pixels() + std::size_t(stored) * bitmap->Stride() + std::size_t(x) * 4;
       target[0] = p[2];
       target[1] = p[1];

@@ -198,7 +198,7 @@ inline void WriteThreeSaves(const QString& dir) {
   savewriter::SaveContent a = SaveWithShot(1, 2, 2), b = SaveWithShot(2, 3, 2), c = SaveWithShot(3, 4, 2);
   a.Name = u"charlie", b.Name = u"Alpha", c.Name = u"delta";
   a.Chapter = 10, b.Chapter = 2, c.Chapter = 9;
-  a.PlayTime = 3600, b.PlayTime = 3 * 86400, c.PlayTime = 59;
+  a.PlayTime = 3600, b.PlayTime = 3ull * 86400, c.PlayTime = 59;
   a.DateTime = Stamp(kHigh, 0x10000000), b.DateTime = Stamp(kHigh + 1, 0x10), c.DateTime = Stamp(kHigh, 0xA0000000);
   a.World = "Vorda", b.World = "ombria", c.World = "Kest";
   WriteSave(dir, "a.save", a);

@@ -43,8 +43,8 @@ Bytes GradientPixels(std::int32_t width, std::int32_t height, std::uint32_t seed
       const std::uint32_t noise = (state >> 24) & 7;
       pixels.push_back(std::uint8_t((x * 255 / std::max(width, 1) + noise + seed * 40) & 0xFF));    // blue
       pixels.push_back(std::uint8_t((y * 255 / std::max<std::uint64_t>(rows, 1) + noise) & 0xFF));  // green
-      pixels.push_back(
-          std::uint8_t(((x + y) * 128 / std::max<std::uint64_t>(width + rows, 1) + seed * 70 + noise) & 0xFF));
+      pixels.push_back(std::uint8_t(
+          ((x + y) * 128 / std::max<std::uint64_t>(width + rows, 1) + std::uint64_t{seed} * 70 + noise) & 0xFF));
       pixels.push_back(0xFF);
     }
   }
