@@ -54,6 +54,90 @@ int Emit(std::string_view text) {
   return Finish(output);
 }
 
+// Answers --default-folder with the save folder a listing would read.
+int PrintDefaultFolder() {
+  platform::TNativeString found;
+  if (!FindDefaultSavePath(found)) {
+    std::fputs("pellomar-cli: no save folder of the game found\n", stderr);
+    return 1;
+  }
+  // The name's own bytes, so that a script can use it as it stands.
+  return Emit(platform::OutputBytes(found) + '\n');
+}
+
+// What to list: the folder or file named, else the game's save folder, else
+// the current directory.
+platform::TNativeString PathToList(const cli::TArguments& args) {
+  if (args.Folder) return *args.Folder;
+  platform::TNativeString folder;
+  if (!FindDefaultSavePath(folder)) folder = platform::CurrentDirectory();
+  return folder;
+}
+
+// The records a listing shows and what keeps them.
+struct TListing {
+  TVordaSaves Saves;                 // a folder's records
+  std::optional<TVordaSave> Single;  // a save named by itself
+  std::vector<cli::TListedSave> Listed;
+};
+
+// Reads the folder or the single save at path into listing; why it cannot,
+// when it cannot.
+std::optional<std::string> Load(const platform::TNativeString& path, unsigned jobs, TListing& listing) {
+  if (platform::IsExistingDirectory(path)) {
+    listing.Listed = cli::LoadForListing(platform::WithTrailingDelimiter(path), jobs, listing.Saves);
+    if (!listing.Saves.FolderFailure().empty())
+      return "cannot read the folder " + platform::OutputBytes(path) + ": " + listing.Saves.FolderFailure();
+    return std::nullopt;
+  }
+  if (platform::IsExistingFile(path)) {
+    // A save named by itself (a script's, or a file manager's "open with")
+    // is listed alone, under its own file name.
+    platform::TNativeString parent, name;
+    platform::SplitFolderAndName(path, parent, name);
+    listing.Single.emplace(name);
+    listing.Listed.push_back(cli::ListOneSave(path, *listing.Single));
+    return std::nullopt;
+  }
+  return "not a folder or a file: " + platform::OutputBytes(path);
+}
+
+// The order the window shows after a load, or after clicks on a header.
+std::vector<cli::TListedSave> InWindowOrder(const std::vector<cli::TListedSave>& listed, const cli::TArguments& args) {
+  std::vector<const TVordaSave*> records;
+  records.reserve(listed.size());
+  for (const cli::TListedSave& entry : listed) records.push_back(entry.Save);
+  std::vector<cli::TListedSave> ordered;
+  ordered.reserve(listed.size());
+  for (const std::size_t i : SortedSaveOrder(records, args.SortColumn, args.Descending ? -1 : 1))
+    ordered.push_back(listed[i]);
+  return ordered;
+}
+
+// Writes the listing as JSON or as the table.
+int WriteListing(const std::vector<cli::TListedSave>& ordered, bool json) {
+  std::vector<const TVordaSave*> orderedRecords;
+  orderedRecords.reserve(ordered.size());
+  for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
+  // Written piece by piece as it is made; the first piece that cannot be
+  // written ends the listing.
+  cli::TListingOutput output;
+  const cli::TWrite write = [&](std::string_view piece) {
+    output.Stream().write(piece.data(), std::streamsize(piece.size()));
+    return bool(output.Stream());
+  };
+  try {
+    if (json)
+      cli::WriteJson(write, ordered);
+    else
+      cli::WriteTable(write, orderedRecords, cli::ColumnTitles());
+  } catch (const std::exception& error) {
+    // A translation whose template does not fit its arguments.
+    return Fail(error.what());
+  }
+  return Finish(output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,63 +153,9 @@ int main(int argc, char** argv) {
   platform::PrepareStandardOutput(args.Json);
   if (args.Help) return Emit(cli::UsageText());
   if (args.Version) return Emit(std::string("pellomar-cli ") + kVersion + "\n");
-  if (args.DefaultFolder) {
-    platform::TNativeString found;
-    if (!FindDefaultSavePath(found)) {
-      std::fputs("pellomar-cli: no save folder of the game found\n", stderr);
-      return 1;
-    }
-    // The name's own bytes, so that a script can use it as it stands.
-    return Emit(platform::OutputBytes(found) + '\n');
-  }
-  platform::TNativeString folder;
-  if (args.Folder)
-    folder = *args.Folder;
-  else if (!FindDefaultSavePath(folder))
-    folder = platform::CurrentDirectory();
-  TVordaSaves saves;
-  std::optional<TVordaSave> single;
-  std::vector<cli::TListedSave> listed;
-  if (platform::IsExistingDirectory(folder)) {
-    listed = cli::LoadForListing(platform::WithTrailingDelimiter(folder), args.Jobs, saves);
-    if (!saves.FolderFailure().empty())
-      return Fail("cannot read the folder " + platform::OutputBytes(folder) + ": " + saves.FolderFailure());
-  } else if (platform::IsExistingFile(folder)) {
-    // A save named by itself (a script's, or a file manager's "open with")
-    // is listed alone, under its own file name.
-    platform::TNativeString parent, name;
-    platform::SplitFolderAndName(folder, parent, name);
-    single.emplace(name);
-    listed.push_back(cli::ListOneSave(folder, *single));
-  } else {
-    return Fail("not a folder or a file: " + platform::OutputBytes(folder));
-  }
-  // The order the window shows after a load, or after clicks on a header.
-  std::vector<const TVordaSave*> records;
-  records.reserve(listed.size());
-  for (const cli::TListedSave& entry : listed) records.push_back(entry.Save);
-  std::vector<cli::TListedSave> ordered;
-  ordered.reserve(listed.size());
-  for (const std::size_t i : SortedSaveOrder(records, args.SortColumn, args.Descending ? -1 : 1))
-    ordered.push_back(listed[i]);
-  std::vector<const TVordaSave*> orderedRecords;
-  orderedRecords.reserve(ordered.size());
-  for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
-  // Written piece by piece as it is made; the first piece that cannot be
-  // written ends the listing.
-  cli::TListingOutput output;
-  const cli::TWrite write = [&](std::string_view piece) {
-    output.Stream().write(piece.data(), std::streamsize(piece.size()));
-    return bool(output.Stream());
-  };
-  try {
-    if (args.Json)
-      cli::WriteJson(write, ordered);
-    else
-      cli::WriteTable(write, orderedRecords, cli::ColumnTitles());
-  } catch (const std::exception& error) {
-    // A translation whose template does not fit its arguments.
-    return Fail(error.what());
-  }
-  return Finish(output);
+  if (args.DefaultFolder) return PrintDefaultFolder();
+
+  TListing listing;
+  if (const std::optional<std::string> problem = Load(PathToList(args), args.Jobs, listing)) return Fail(*problem);
+  return WriteListing(InWindowOrder(listing.Listed, args), args.Json);
 }
