@@ -152,18 +152,17 @@ class TParallelLoad {
 
   // Called with the lock held by the worker that finished a reading: unless
   // another worker is appending already, appends the earliest readings while
-  // they are finished, a run of them at a time with the lock let go. The
-  // earliest file moves on at once, so that the next one may have its
-  // screenshot; the memory of the run's screenshots is freed only once they
-  // are appended (and kept or released).
+  // they are finished, a run of them at a time with the lock let go. Only
+  // once a run is appended (and its screenshots kept or released) is its
+  // memory freed and the earliest file moved on, so that the next earliest
+  // file's screenshot never comes on top of one being appended.
   void AppendFinished(std::unique_lock<std::mutex>& lock) {
     if (appending_) return;
     appending_ = true;
     while (!quit_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
       const std::size_t first = earliest_;
-      while (earliest_ < slots_.size() && slots_[earliest_].Done) ++earliest_;
-      const std::size_t last = earliest_;
-      if (gateWaiting_ > 0) admitted_.notify_all();
+      std::size_t last = first;
+      while (last < slots_.size() && slots_[last].Done) ++last;
       // The slots of the run are finished: no other thread touches them.
       lock.unlock();
       for (std::size_t i = first; i < last; ++i)
@@ -173,6 +172,7 @@ class TParallelLoad {
         inFlight_ -= slots_[i].Admitted;
         slots_[i].Admitted = 0;
       }
+      earliest_ = last;
       if (gateWaiting_ > 0) admitted_.notify_all();
     }
     appending_ = false;
