@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -93,8 +95,18 @@ bool FileTimeToSystemTime(TFileTime stamp, TSystemTime& fields) {
 TLongTimeSettings UserLongTimeSettings() {
   const auto locale = CurrentTimeLocale();
   if (!locale->Valid()) return {};
-  return LongTimeSettingsFromFormats(locale->Info(T_FMT), locale->Info(T_FMT_AMPM), locale->Info(AM_STR),
-                                     locale->Info(PM_STR));
+  // A locale's formats never change, and reading them takes several times
+  // what writing a time takes: they are read once for the locale in use.
+  static std::mutex mutex;
+  static std::shared_ptr<const TTimeLocale> readFrom;
+  static TLongTimeSettings settings;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (readFrom != locale) {
+    settings = LongTimeSettingsFromFormats(locale->Info(T_FMT), locale->Info(T_FMT_AMPM), locale->Info(AM_STR),
+                                           locale->Info(PM_STR));
+    readFrom = locale;
+  }
+  return settings;
 }
 
 std::optional<std::u16string> FormatShortDate(const TSystemTime& fields) {
