@@ -144,6 +144,75 @@ nlohmann::ordered_json RecordToJson(const TListedSave& entry) {
 
 namespace {
 
+// A JSON string of UTF-8 text, escaped as nlohmann's dump escapes it: the
+// quote, the backslash and the C0 controls, in their short forms where JSON
+// has them; every other byte stands as it is.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendJsonText(std::string& out, const std::u16string& text) { AppendJsonString(out, platform::ToUtf8(text)); }
+
+// What RecordToJson(entry).dump(2) gives as an element of the listing's
+// array, indented by two, written directly: building the tree of values and
+// dumping it took a tenth of a listing of small saves.
+void AppendRecordJson(std::string& out, const TListedSave& entry) {
+  const TVordaSave& save = *entry.Save;
+  const text::TSaveTexts texts = text::SaveTexts(save);
+  out += "  {\n    \"file\": ";
+  AppendJsonText(out, texts[scFile]);
+  out += ",\n    \"name\": ";
+  AppendJsonText(out, texts[scName]);
+  out += ",\n    \"chapter\": ";
+  out += std::to_string(save.Chapter);
+  out += ",\n    \"play_time\": ";
+  out += std::to_string(save.PlayTime);
+  out += ",\n    \"play_time_text\": ";
+  AppendJsonText(out, texts[scPlayTime]);
+  out += ",\n    \"date_time\": ";
+  out += std::to_string(save.DateTime.Value());
+  out += ",\n    \"date_time_text\": ";
+  AppendJsonText(out, texts[scDateTime]);
+  out += ",\n    \"world\": ";
+  AppendJsonText(out, texts[scWorld]);
+  out += ",\n    \"screenshot\": ";
+  if (entry.Shot) {
+    out += "{\n      \"width\": ";
+    out += std::to_string(entry.Shot->Width);
+    out += ",\n      \"height\": ";
+    out += std::to_string(entry.Shot->StoredHeight);
+    out += ",\n      \"pixels_crc32\": ";
+    out += std::to_string(entry.Shot->PixelsCrc32);
+    out += "\n    }";
+  } else {
+    out += "null";
+  }
+  out += ",\n    \"complete\": ";
+  out += entry.Complete ? "true" : "false";
+  out += "\n  }";
+}
+
 // Gathers output into pieces of some 64 KiB, so that writing costs a call
 // per piece, not per line, and memory stays a piece's.
 class TPieces {
@@ -174,23 +243,15 @@ bool WriteJson(const TWrite& write, std::span<const TListedSave> saves) {
   for (const TListedSave& entry : saves)
     if (entry.Save) text::SaveTexts(*entry.Save);
   // The array as dump(2) lays it out: "[]" when empty, else each object on
-  // lines of its own, indented by two more. A dumped text holds no line
-  // break of its own (JSON escapes them), so indenting the object's lines
-  // indents exactly its structure.
+  // lines of its own, indented by two more.
   TPieces out(write);
   bool first = true;
+  std::string object;
   for (const TListedSave& entry : saves) {
     if (!entry.Save) continue;
-    const std::string object = RecordToJson(entry).dump(2);
-    std::string indented = first ? "[\n  " : ",\n  ";
-    indented.reserve(object.size() + object.size() / 8 + 8);
-    for (std::size_t at = 0; at < object.size();) {
-      const std::size_t line = std::min(object.find('\n', at), object.size() - 1) + 1;
-      indented.append(object, at, line - at);
-      if (object[line - 1] == '\n') indented += "  ";
-      at = line;
-    }
-    if (!out.Add(indented)) return false;
+    object = first ? "[\n" : ",\n";
+    AppendRecordJson(object, entry);
+    if (!out.Add(object)) return false;
     first = false;
   }
   return out.Add(first ? "[]\n" : "\n]\n") && out.Flush();

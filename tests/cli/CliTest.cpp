@@ -347,6 +347,58 @@ TEST(Cli, TableShowsControlCharactersAsVisibleStandInsAndJsonKeepsThem) {
   }
 }
 
+TEST(Cli, JsonIsLaidOutExactlyAsTheJsonLibraryLaysItsOwnParseOut) {
+  // The listing is written field by field; whatever its texts hold, it must
+  // be the very text nlohmann's dump(2) makes of it: valid JSON, every
+  // escape in the same form, the same indentation and line breaks.
+  std::u16string controls;
+  for (char16_t c = 0; c < 0x20; ++c) controls += c;
+  const struct {
+    std::string File;
+    std::u16string Name;
+    std::string World;  // bytes in the code page; the C locale's is 1252
+    bool Screenshot;
+    bool Cut;  // read incompletely
+  } cases[] = {
+      {"quotes.save", u"say \"hi\" \\ back\\slash /", "\"\\", true, false},
+      {"controls.save", controls + u"\u007f", "\x01\x1f\x7f", true, false},
+      {"letters.save", u"Тёмный лес \u00e9\u4e2d\U0001F600", "caf\xe9 \x80\x9f", true, false},
+      {"empty.save", u"", "", false, false},
+      {"cut.save", u"cut short", "Kest", true, true},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    savewriter::SaveContent save = savewriter::SampleSave(3, 5, 4);
+    save.Name = c.Name;
+    save.World = c.World;
+    save.PlayTime = 0xFFFFFFFFFFFFull;
+    save.Chapter = 0xFFFFFFFFu;
+    if (!c.Screenshot) save.Shot->Width = 0;
+    savewriter::Bytes file = savewriter::BuildSave(save);
+    if (c.Cut) file.resize(file.size() / 2);
+    savewriter::WriteFile(dir.Path() / c.File, file);
+  }
+  const ProgramResult run = Cli({"--json", dir.Path().string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto list = nlohmann::ordered_json::parse(run.Out);
+  ASSERT_EQ(list.size(), std::size(cases));
+  EXPECT_EQ(run.Out, list.dump(2) + "\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const nlohmann::ordered_json* entry = nullptr;
+    for (const auto& e : list)
+      if (e.at("file") == c.File) entry = &e;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->at("screenshot").is_null(), !c.Screenshot || c.Cut);
+    EXPECT_EQ(entry->at("complete"), !c.Cut);
+  }
+
+  TempDir none;
+  const ProgramResult empty = Cli({"--json", none.Path().string()});
+  ASSERT_EQ(empty.Status, 0) << empty.Err;
+  EXPECT_EQ(empty.Out, "[]\n");
+}
+
 TEST(Cli, TableCutsAWideCellWhileJsonKeepsTheWholeText) {
   // One save with the longest name and world the format holds, among
   // ordinary ones: the table's other rows keep their width.
