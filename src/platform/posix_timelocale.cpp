@@ -49,20 +49,60 @@ bool TimeZoneMayBeRead(const char* tz) {
   return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
+// The offset from UTC in effect at now, in ticks; false when the C library
+// cannot tell it.
+bool FindOffset(time_t now, std::int64_t& offset) {
+  offset = 0;
+  if (!TimeZoneMayBeRead(std::getenv("TZ"))) return true;
+  // tzset first: localtime_r need not look at TZ again by itself.
+  tzset();
+  struct tm fields {};
+  if (!localtime_r(&now, &fields)) return false;
+  offset = std::int64_t(fields.tm_gmtoff) * kTicksPerSecond;
+  return true;
+}
+
+// An environment variable's value, none when it is unset.
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The offset from UTC in effect now, in ticks.
+//
+// Finding it has the zone looked at again (its file checked, then read anew
+// by tzset), which costs more than writing the time itself, while a listing
+// writes thousands of times a second and the offset changes only at a
+// daylight-saving switch or when the zone does. So it is found at most once
+// a second, and at once whenever TZ or TZDIR changes; a change of the zone
+// file itself shows within the second.
+bool OffsetNow(std::int64_t& offset) {
+  static std::mutex mutex;
+  static bool found = false;
+  static time_t foundAt = 0;
+  static std::optional<std::string> foundTz, foundTzDir;
+  static std::int64_t foundOffset = 0;
+  const time_t now = time(nullptr);
+  std::optional<std::string> tz = Variable("TZ"), tzDir = Variable("TZDIR");
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (!found || now != foundAt || tz != foundTz || tzDir != foundTzDir) {
+    found = FindOffset(now, foundOffset);
+    if (!found) return false;
+    foundAt = now;
+    foundTz = std::move(tz);
+    foundTzDir = std::move(tzDir);
+  }
+  offset = foundOffset;
+  return true;
+}
+
 }  // namespace
 
 bool UtcToLocalFileTime(TFileTime utc, TFileTime& local) {
   if (utc.Value() >= kFirstInvalidStamp) return false;
   // The offset in effect now, for every stamp, as Windows' conversion does.
   std::int64_t offset = 0;
-  if (TimeZoneMayBeRead(std::getenv("TZ"))) {
-    // tzset first: localtime_r need not look at TZ again by itself.
-    tzset();
-    const time_t now = time(nullptr);
-    struct tm fields {};
-    if (!localtime_r(&now, &fields)) return false;
-    offset = std::int64_t(fields.tm_gmtoff) * kTicksPerSecond;
-  }
+  if (!OffsetNow(offset)) return false;
   const auto stamp = std::int64_t(utc.Value());
   std::int64_t shifted = 0;
   if (__builtin_add_overflow(stamp, offset, &shifted) || shifted < 0) return false;
