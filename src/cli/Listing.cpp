@@ -1,7 +1,5 @@
 #include "cli/Listing.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <mutex>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/PixelChecksum.h"
 #include "platform/utf8.h"
 #include "savedata/SaveReader.h"
 #include "text/SaveTexts.h"
@@ -87,7 +86,7 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
 TShotSummary SummaryOf(const platform::TBitmap& bitmap) {
   // The stored height is the opposite of the bitmap's DIB height.
   return {bitmap.Width(), bitmap.TopDown() ? bitmap.Height() : -std::int64_t(bitmap.Height()),
-          std::uint32_t(crc32_z(0, bitmap.Pixels(), bitmap.Size()))};
+          PixelsCrc32(bitmap.Pixels(), bitmap.Size())};
 }
 
 std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves) {

@@ -1,0 +1,13 @@
+// The checksum the listing gives of a screenshot's pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace cli {
+
+// The CRC-32 of size bytes at data, as zlib's crc32 computes it (the
+// checksum of zlib's gzip and of PNG).
+std::uint32_t PixelsCrc32(const std::uint8_t* data, std::size_t size);
+
+}  // namespace cli

@@ -1,0 +1,9 @@
+#include <libdeflate.h>
+
+#include "cli/PixelChecksum.h"
+
+namespace cli {
+
+std::uint32_t PixelsCrc32(const std::uint8_t* data, std::size_t size) { return libdeflate_crc32(0, data, size); }
+
+}  // namespace cli
