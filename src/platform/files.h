@@ -81,6 +81,18 @@ class TMemorySource final : public TByteSource {
   std::size_t offset_ = 0;
 };
 
+// While one lives, the files this thread opens cost less to open: what each
+// opening would set up for the thread and undo again is set up once for the
+// scope, for a thread that opens many files in a row, as a folder load's
+// workers do. Scopes nest; each belongs to the thread that made it.
+class TFileOpeningScope {
+ public:
+  TFileOpeningScope();
+  ~TFileOpeningScope();
+  TFileOpeningScope(const TFileOpeningScope&) = delete;
+  TFileOpeningScope& operator=(const TFileOpeningScope&) = delete;
+};
+
 // A file opened for reading only. Opening never blocks and never creates,
 // truncates or locks anything: it succeeds only for a regular file that no
 // other process is known to hold open for writing.

@@ -58,12 +58,30 @@ void Requeue(const siginfo_t& info) {
   if (syscall(SYS_rt_sigqueueinfo, getpid(), info.si_signo, &copy) != 0) kill(getpid(), info.si_signo);
 }
 
-bool HeldOpenForWriting(int fd) {
-  sigset_t sigio, previous;
+sigset_t OnlySigio() {
+  sigset_t sigio;
   sigemptyset(&sigio);
   sigaddset(&sigio, SIGIO);
-  if (pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0) return false;
-  f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(syscall(SYS_gettid))};
+  return sigio;
+}
+
+// The thread's file-opening scopes: while one lives, SIGIO stays blocked in
+// the thread and its id is known, so that each file's lease costs neither
+// the blocking and unblocking nor the look-up of the id.
+struct TOpeningScopes {
+  int Depth = 0;
+  bool Blocked = false;  // SIGIO blocked for the outermost scope
+  pid_t Tid = 0;
+  sigset_t Previous;  // the thread's mask before it
+};
+thread_local TOpeningScopes scopes;
+
+bool HeldOpenForWriting(int fd) {
+  const sigset_t sigio = OnlySigio();
+  sigset_t previous;
+  const bool scoped = scopes.Blocked;
+  if (!scoped && pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0) return false;
+  f_owner_ex owner{F_OWNER_TID, scoped ? scopes.Tid : static_cast<pid_t>(syscall(SYS_gettid))};
   bool held = false;
   // F_SETSIG with SIGIO itself (rather than 0) has the signal carry the
   // descriptor, which tells a lease break of ours from any other SIGIO.
@@ -88,13 +106,29 @@ bool HeldOpenForWriting(int fd) {
       if (taken == SIGIO && !(info.si_code == POLL_MSG && info.si_fd == fd)) Requeue(info);
     }
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (!scoped) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return held;
+}
+
+void EnterOpeningScope() {
+  if (scopes.Depth++ > 0) return;
+  const sigset_t sigio = OnlySigio();
+  scopes.Blocked = pthread_sigmask(SIG_BLOCK, &sigio, &scopes.Previous) == 0;
+  scopes.Tid = static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+void LeaveOpeningScope() {
+  if (--scopes.Depth > 0) return;
+  // Every break's signal has been taken off the queue file by file.
+  if (scopes.Blocked) pthread_sigmask(SIG_SETMASK, &scopes.Previous, nullptr);
+  scopes.Blocked = false;
 }
 
 #else
 
 bool HeldOpenForWriting(int) { return false; }
+void EnterOpeningScope() {}
+void LeaveOpeningScope() {}
 
 #endif
 
@@ -208,6 +242,10 @@ bool TFileFinder::Next(TNativeString& name) {
 }
 
 const std::string& TFileFinder::Failure() const { return state_->failure; }
+
+TFileOpeningScope::TFileOpeningScope() { EnterOpeningScope(); }
+
+TFileOpeningScope::~TFileOpeningScope() { LeaveOpeningScope(); }
 
 TReadOnlyFile::~TReadOnlyFile() { Close(); }
 

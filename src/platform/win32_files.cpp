@@ -110,6 +110,11 @@ bool TFileFinder::Next(TNativeString& name) {
 
 const std::string& TFileFinder::Failure() const { return state_->failure; }
 
+// Opening a file sets up nothing for its thread on Windows.
+TFileOpeningScope::TFileOpeningScope() = default;
+
+TFileOpeningScope::~TFileOpeningScope() = default;
+
 TReadOnlyFile::~TReadOnlyFile() { Close(); }
 
 bool TReadOnlyFile::Open(const TNativeString& path) {

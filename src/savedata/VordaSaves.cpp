@@ -179,6 +179,8 @@ class TParallelLoad {
   }
 
   void Work() {
+    // One thread opens file after file.
+    const platform::TFileOpeningScope opening;
     TSaveReader reader;
     TGate gate(*this);
     reader.SetGate(&gate);
@@ -272,6 +274,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
   } else {
     // One reader for the whole folder: its inflater is reset between files
     // rather than built anew.
+    const platform::TFileOpeningScope opening;
     TSaveReader reader;
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {

@@ -1,11 +1,15 @@
 // Loading a whole folder into the collection.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "../support/TempDir.h"
 #include "SaveWriter.h"
@@ -81,26 +85,51 @@ TEST(FolderLoad, EntriesThatCannotBeReadStillGiveRecords) {
   EXPECT_EQ(good->Screenshot->Width(), 8);
 }
 
-TEST(FolderLoad, FileHeldOpenForWritingIsNotRead) {
+TEST(FolderLoad, FileHeldOpenForWritingIsNotReadOnAnyNumberOfThreads) {
+  // While a writer holds a file open, Linux refuses the read lease the
+  // loader asks for; without lease support the file would simply be read.
+  // The other files are read, on one thread or on several, and the calling
+  // thread's signal mask is what it was, SIGIO blocked by the caller or not.
   TempDir dir;
-  const fs::path path = dir.Path() / "busy.save";
-  savewriter::WriteFile(path, savewriter::BuildSave(savewriter::SampleSave(3, 4, 4)));
-  TVordaSaves saves;
-  {
-    // While a writer holds the file open, Linux refuses the read lease the
-    // loader asks for; without lease support the file would simply be read.
-    FILE* writer = std::fopen(path.c_str(), "r+b");
-    ASSERT_NE(writer, nullptr);
-    saves.LoadFromDirectory(dir.Dir());
-    std::fclose(writer);
-  }
-  ASSERT_EQ(saves.Count(), 1);
-  EXPECT_EQ(saves.Items(0).Chapter, 0u);
-  EXPECT_TRUE(saves.Items(0).Name.empty());
+  for (int i = 0; i < 6; ++i)
+    savewriter::WriteFile(dir.Path() / ("s" + std::to_string(i) + ".save"),
+                          savewriter::BuildSave(savewriter::SampleSave(3, 4, 4)));
+  const fs::path busy = dir.Path() / "s2.save";
+  const struct {
+    unsigned Jobs;
+    bool CallerBlocksSigio;
+  } cases[] = {{1, false}, {4, false}, {1, true}, {4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("jobs " + std::to_string(c.Jobs) + (c.CallerBlocksSigio ? ", SIGIO blocked" : ""));
+    sigset_t sigio, before, after;
+    sigemptyset(&sigio);
+    sigaddset(&sigio, SIGIO);
+    ASSERT_EQ(pthread_sigmask(c.CallerBlocksSigio ? SIG_BLOCK : SIG_UNBLOCK, &sigio, &before), 0);
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    TLoadSettings settings;
+    settings.Jobs = c.Jobs;
+    TVordaSaves saves;
+    {
+      FILE* writer = std::fopen(busy.c_str(), "r+b");
+      ASSERT_NE(writer, nullptr);
+      saves.LoadFromDirectory(dir.Dir(), settings);
+      std::fclose(writer);
+    }
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    EXPECT_EQ(sigismember(&after, SIGIO), sigismember(&before, SIGIO));
+    ASSERT_EQ(saves.Count(), 6);
+    for (std::int32_t i = 0; i < saves.Count(); ++i) {
+      const TVordaSave& save = saves.Items(i);
+      const bool held = save.FileName == "s2.save";
+      EXPECT_EQ(save.Chapter, held ? 0u : 4u) << save.FileName;
+      EXPECT_EQ(save.Name.empty(), held) << save.FileName;
+    }
 
-  saves.LoadFromDirectory(dir.Dir());
-  ASSERT_EQ(saves.Count(), 1);
-  EXPECT_EQ(saves.Items(0).Chapter, 4u);
+    saves.LoadFromDirectory(dir.Dir(), settings);
+    ASSERT_EQ(saves.Count(), 6);
+    for (std::int32_t i = 0; i < saves.Count(); ++i) EXPECT_EQ(saves.Items(i).Chapter, 4u);
+    pthread_sigmask(SIG_UNBLOCK, &sigio, nullptr);
+  }
 }
 
 TEST(FolderLoad, NameThatIsNotUtf8StillOpens) {
