@@ -8,9 +8,11 @@
 // bare limit writing into new memory for each file, as records must, which
 // shows how much of (a) - (b) is the price of that memory. With --lister it
 // also times the whole lister process, pellomar-cli --json --jobs 1 FOLDER
-// with its output thrown away, (c), against (b), and gives the lister's peak
-// memory with --jobs 1 and with its default (--lister-without-jobs: a lister
-// that has no --jobs, run as it is). Without FOLDER it writes the standard
+// with its output thrown away, (c), against (b), also in processor time
+// (user and system), which a machine shared with other work changes far less
+// than wall time; and it gives the lister's peak memory with --jobs 1 and
+// with its default (--lister-without-jobs: a lister that has no --jobs, run
+// as it is). Without FOLDER it writes the standard
 // folders into a temporary folder: 200 saves of 384 x 216 and 50 saves of
 // 1920 x 1080, each with 1 MiB of body after the progress block, and 10,000
 // saves of 64 x 36 with 16 KiB after it; then 20 saves with 1 MiB against
@@ -19,6 +21,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -109,12 +112,23 @@ double LoadMilliseconds(const std::string& dir, std::int32_t* count = nullptr, s
   return ms;  // the records are destroyed after the clock stopped
 }
 
-double LimitMilliseconds(bench::BareLimit& limit, const std::vector<bench::PrefixFile>& files, bool* ok = nullptr) {
+// Processor time this process has taken so far, user and system, in
+// milliseconds.
+double ProcessorMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double LimitMilliseconds(bench::BareLimit& limit, const std::vector<bench::PrefixFile>& files, bool* ok = nullptr,
+                         double* processor = nullptr) {
+  const double processorStart = ProcessorMilliseconds();
   const auto start = Clock::now();
   bool all = true;
   for (const auto& file : files) all = limit.Inflate(file) && all;
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   if (ok) *ok = all;
+  if (processor) *processor = ProcessorMilliseconds() - processorStart;
   return ms;
 }
 
@@ -143,7 +157,8 @@ struct Lister {
 
 // Runs the lister on dir as a whole process, its output thrown away; gives
 // its wall time in milliseconds and its peak memory in KiB (-1 on failure).
-double ListerMilliseconds(const Lister& lister, const std::string& dir, const char* jobs, long* peak = nullptr) {
+double ListerMilliseconds(const Lister& lister, const std::string& dir, const char* jobs, long* peak = nullptr,
+                          double* processor = nullptr) {
   std::fflush(nullptr);
   const auto start = Clock::now();
   const pid_t child = fork();
@@ -161,6 +176,9 @@ double ListerMilliseconds(const Lister& lister, const std::string& dir, const ch
   if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   if (peak) *peak = usage.ru_maxrss;
+  if (processor)
+    *processor = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                 (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
   return ms;
 }
 
@@ -198,15 +216,18 @@ void CompareWithLimit(const std::string& title, const std::string& dir, int roun
     ListerMilliseconds(*lister, dir, nullptr, &listerPeakDefault);
   }
   std::vector<double> load, bare, fresh, whole;
+  // Processor time of (b) and (c): what they cost whatever else the machine
+  // runs, which a shared machine's wall times do not show.
+  std::vector<double> bareProcessor, wholeProcessor;
   const int kinds = lister ? 4 : 3;
   for (int r = 0; r < rounds; ++r) {
     // Rotate which goes first, so that none always runs on a warmer cache.
     for (int k = 0; k < kinds; ++k) {
       switch ((r + k) % kinds) {
         case 0: load.push_back(LoadMilliseconds(dir)); break;
-        case 1: bare.push_back(LimitMilliseconds(limit, files)); break;
+        case 1: bare.push_back(LimitMilliseconds(limit, files, nullptr, &bareProcessor.emplace_back())); break;
         case 2: fresh.push_back(FreshLimitMilliseconds(limit, files)); break;
-        default: whole.push_back(ListerMilliseconds(*lister, dir, "1")); break;
+        default: whole.push_back(ListerMilliseconds(*lister, dir, "1", nullptr, &wholeProcessor.emplace_back())); break;
       }
     }
   }
@@ -227,6 +248,8 @@ void CompareWithLimit(const std::string& title, const std::string& dir, int roun
     const double c = Median(whole);
     std::printf("  (c) lister process, --jobs 1, median %9.2f ms  (min %9.2f);  (c)/(b): %.3f\n", c,
                 *std::min_element(whole.begin(), whole.end()), c / b);
+    std::printf("      in processor time (user + system): (c) median %9.2f ms, (b) median %9.2f ms;  (c)/(b): %.3f\n",
+                Median(wholeProcessor), Median(bareProcessor), Median(wholeProcessor) / Median(bareProcessor));
     std::printf("  peak RSS of the lister: --jobs 1 %.1f MiB, default jobs %.1f MiB\n", MiB(listerPeakOne),
                 MiB(listerPeakDefault));
   }
