@@ -304,7 +304,15 @@ void TfrmMain::FinishLoad() {
 
 void TfrmMain::FinishCycle(bool failed, QString error) {
   CompleteLoad();
-  if (FFocused && !focusWidget()) FFocused->setFocus(Qt::OtherFocusReason);
+  // The first load starts before the window is active, with nothing focused
+  // yet; the window found no enabled control to focus when it became active,
+  // so the list takes the focus and the keyboard works at once.
+  if (!focusWidget()) {
+    if (FFocused)
+      FFocused->setFocus(Qt::OtherFocusReason);
+    else
+      ui->lstMain->setFocus(Qt::OtherFocusReason);
+  }
   FFocused = nullptr;
   if (failed) {
     if (error.isEmpty()) error = tr("An unexpected error ended the loading of the folder.");

@@ -81,6 +81,7 @@ class TLoadInBackgroundTest : public QObject {
   void windowAnswersDuringALoadAndEscStopsIt();
   void closingDuringALoadEndsItAtOnce();
   void everySavePreviewsItsOwnScreenshot();
+  void keyboardWorksAtOnceAfterTheFirstLoad();
 };
 
 void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
@@ -220,6 +221,34 @@ void TLoadInBackgroundTest::everySavePreviewsItsOwnScreenshot() {
   select(gone);
   QTRY_COMPARE(w.image->accessibleName(), QStringLiteral("No screenshot of %1").arg(gone));
   QVERIFY(w.image->Image().isNull());
+}
+
+
+void TLoadInBackgroundTest::keyboardWorksAtOnceAfterTheFirstLoad() {
+  QTemporaryDir dir;
+  WriteSaves(dir.path(), 3, 2);
+  Gate gate(0);
+  Window w(Args(dir.path()));
+  w.form.SetLoadSettings([&gate](TLoadSettings& settings) { settings.Read = gate.Hook(); });
+  // As at start-up: the first load starts before the window is active and
+  // is still under way, its controls disabled, when the window becomes so.
+  w.form.show();
+  StartLoad(w);
+  QVERIFY(w.form.Loading());
+  QApplication::setActiveWindow(&w.form);
+  QVERIFY(QTest::qWaitForWindowActive(&w.form));
+  gate.Open();
+  w.WaitForLoad();
+  QCOMPARE(w.SelectedRow(), 0);
+
+  // The first arrow key moves the selection.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCOMPARE(w.SelectedRow(), 1);
+  // Tab still goes between the list and the Path button.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w.button);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w.list);
 }
 
 QTEST_MAIN(TLoadInBackgroundTest)
