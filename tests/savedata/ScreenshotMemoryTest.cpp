@@ -44,7 +44,7 @@ TEST(ScreenshotMemory, ScreenshotsInFlightTakeAboutOneAtTheBlockLimitWhateverThe
   constexpr std::int32_t kHeight = 8191;
   constexpr std::size_t kPixelBytes = std::size_t(kWidth) * kHeight * 4;
   static_assert(55 + kPixelBytes <= kMaxBlockSize);
-  constexpr long kCeilingKiB = 2 * long(kMaxBlockSize / 1024) + 256 * 1024;
+  constexpr long kCeilingKiB = 2 * long(kMaxBlockSize / 1024) + 256L * 1024;
 
   TempDir dir;
   {
