@@ -117,24 +117,6 @@ TEST(Cli, EveryNumberOfJobsListsTheSameRecords) {
   EXPECT_EQ(Cli({dir.Path().string()}).Out, table.Out);
 }
 
-TEST(Cli, JsonIsOneArrayLaidOutAsADumpIndentedByTwo) {
-  // The listing is written record by record; byte for byte it is still the
-  // whole array dumped at once, for no records, one and several.
-  TempDir dir;
-  for (int count = 0; count <= 3; ++count) {
-    SCOPED_TRACE(std::to_string(count) + " saves");
-    if (count > 0) {
-      savewriter::SaveContent save = savewriter::SampleSave(std::uint32_t(count), 3, 2);
-      save.Name = u"Line\nbreak \"quoted\" \u00e9";
-      savewriter::WriteFile(dir.Path() / ("s" + std::to_string(count) + ".save"), savewriter::BuildSave(save));
-    }
-    const ProgramResult run = Cli({"--json", dir.Path().string()});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, nlohmann::ordered_json::parse(run.Out).dump(2) + "\n");
-    EXPECT_EQ(nlohmann::json::parse(run.Out).size(), std::size_t(count));
-  }
-}
-
 TEST(Cli, EmptyFolderGivesAnEmptyArrayAndTheCurrentDirectoryIsTheDefault) {
   TempDir dir, home;
   EXPECT_EQ(nlohmann::json::parse(Cli({"--json", dir.Path().string()}).Out), nlohmann::json::array());
@@ -393,10 +375,16 @@ TEST(Cli, JsonIsLaidOutExactlyAsTheJsonLibraryLaysItsOwnParseOut) {
     EXPECT_EQ(entry->at("complete"), !c.Cut);
   }
 
+  // No record and a single one are laid out as the library lays them too.
   TempDir none;
   const ProgramResult empty = Cli({"--json", none.Path().string()});
   ASSERT_EQ(empty.Status, 0) << empty.Err;
   EXPECT_EQ(empty.Out, "[]\n");
+  savewriter::WriteFile(none.Path() / "one.save", savewriter::BuildSave(savewriter::SampleSave(1, 3, 2)));
+  const ProgramResult one = Cli({"--json", none.Path().string()});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  EXPECT_EQ(one.Out, nlohmann::ordered_json::parse(one.Out).dump(2) + "\n");
+  EXPECT_EQ(nlohmann::json::parse(one.Out).size(), 1u);
 }
 
 TEST(Cli, TableCutsAWideCellWhileJsonKeepsTheWholeText) {
