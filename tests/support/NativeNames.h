@@ -20,4 +20,6 @@ TName Native(std::string_view utf8) {
 }
 
 // The UTF-8 of a native name, for comparisons and messages.
-inline std::string Utf8Name(const platform::TNativeString& name) { return platform::ToUtf8(platform::DisplayName(name)); }
+inline std::string Utf8Name(const platform::TNativeString& name) {
+  return platform::ToUtf8(platform::DisplayName(name));
+}

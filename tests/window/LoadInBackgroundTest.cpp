@@ -223,7 +223,6 @@ void TLoadInBackgroundTest::everySavePreviewsItsOwnScreenshot() {
   QVERIFY(w.image->Image().isNull());
 }
 
-
 void TLoadInBackgroundTest::keyboardWorksAtOnceAfterTheFirstLoad() {
   QTemporaryDir dir;
   WriteSaves(dir.path(), 3, 2);
