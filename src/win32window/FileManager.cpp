@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "win32window/FullPath.h"
+
 namespace win32window {
 
 namespace {
@@ -13,17 +15,6 @@ std::wstring WindowsFolder() {
   for (;;) {
     const UINT length = GetSystemWindowsDirectoryW(buffer.data(), UINT(buffer.size()));
     if (length == 0) return L"C:\\Windows";
-    if (length < buffer.size()) return std::wstring(buffer.data(), length);
-    buffer.resize(length + 1);
-  }
-}
-
-// path made absolute against the current directory, without any length limit.
-std::wstring FullPath(const std::wstring& path) {
-  std::vector<wchar_t> buffer(MAX_PATH + 1);
-  for (;;) {
-    const DWORD length = GetFullPathNameW(path.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) return path;
     if (length < buffer.size()) return std::wstring(buffer.data(), length);
     buffer.resize(length + 1);
   }

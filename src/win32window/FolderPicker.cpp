@@ -2,23 +2,9 @@
 
 #include <vector>
 
+#include "win32window/FullPath.h"
+
 namespace win32window {
-
-namespace {
-
-// path made absolute, so that the dialog can select it whatever the
-// current directory is.
-std::wstring AbsolutePath(const std::wstring& path) {
-  std::vector<wchar_t> buffer(MAX_PATH + 1);
-  for (;;) {
-    const DWORD length = GetFullPathNameW(path.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) return path;
-    if (length < buffer.size()) return std::wstring(buffer.data(), length);
-    buffer.resize(length + 1);
-  }
-}
-
-}  // namespace
 
 PIDLIST_ABSOLUTE ShowShellFolderDialog(BROWSEINFOW& info) { return SHBrowseForFolderW(&info); }
 
@@ -51,7 +37,7 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM dat
 
 bool BrowseForFolder(HWND owner, std::wstring& path, const wchar_t* title, const std::wstring& initialPath,
                      const TBrowseDialog& dialog) {
-  const std::wstring initial = initialPath.empty() ? std::wstring() : AbsolutePath(initialPath);
+  const std::wstring initial = initialPath.empty() ? std::wstring() : FullPath(initialPath);
   std::vector<wchar_t> displayName(MAX_PATH + 1);
   BROWSEINFOW info{};
   info.hwndOwner = owner;
