@@ -97,7 +97,7 @@ std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsi
   settings.KeptScreenshotMemory = 0;
   // On the worker that read the record: the checksum is made in parallel,
   // and the pixels go before the next file is read.
-  settings.Read = [&](TVordaSave& record, bool) {
+  settings.Read = [&](TVordaSave& record, bool, std::size_t) {
     if (!record.Screenshot) return;
     const TShotSummary summary = SummaryOf(*record.Screenshot);
     record.Screenshot.reset();

@@ -30,12 +30,14 @@ struct TReading {
   bool Complete = false;
   bool Released = false;   // the Read callback took the screenshot
   bool Abandoned = false;  // stopped before its end: never appended
+  std::size_t Entry = 0;   // the file's place among the folder's entries
 };
 
 // Reads one file into a new record and runs the Read callback on it.
 TReading ReadOne(TSaveReader& reader, const platform::TFolder& folder, const platform::TNativeString& name,
-                 const TLoadSettings& settings, const std::atomic<bool>* stop) {
+                 std::size_t entry, const TLoadSettings& settings, const std::atomic<bool>* stop) {
   TReading reading;
+  reading.Entry = entry;
   reading.Save = std::make_unique<TVordaSave>(name);
   // A file that cannot be read completely still gives its record, holding
   // whatever was read before the failure.
@@ -50,7 +52,7 @@ TReading ReadOne(TSaveReader& reader, const platform::TFolder& folder, const pla
   }
   if (settings.Read) {
     const bool hadScreenshot = reading.Save->Screenshot != nullptr;
-    settings.Read(*reading.Save, reading.Complete);
+    settings.Read(*reading.Save, reading.Complete, entry);
     reading.Released = hadScreenshot && !reading.Save->Screenshot;
   }
   return reading;
@@ -194,7 +196,7 @@ class TParallelLoad {
           index = next_++;
         }
         gate.SetFile(index);
-        TReading reading = ReadOne(reader, folder_, names_[index], settings_, stop_);
+        TReading reading = ReadOne(reader, folder_, names_[index], index, settings_, stop_);
         std::unique_lock lock(mutex_);
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
@@ -254,7 +256,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
   std::uint64_t kept = 0;
   // Appends a reading, keeping its screenshot while the kept ones fit.
   const TAppender append = [&](TReading&& reading) {
-    TEntry entry{std::move(reading.Save), reading.Complete, reading.Released};
+    TEntry entry{std::move(reading.Save), reading.Complete, reading.Released, reading.Entry};
     if (const platform::TBitmap* shot = entry.Save->Screenshot.get()) {
       if (shot->Size() <= settings.KeptScreenshotMemory - kept) {
         kept += shot->Size();
@@ -278,7 +280,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     TSaveReader reader;
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
-      TReading reading = ReadOne(reader, folder, names[i], settings, stop);
+      TReading reading = ReadOne(reader, folder, names[i], i, settings, stop);
       if (!reading.Abandoned) append(std::move(reading));
     }
   }

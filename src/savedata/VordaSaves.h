@@ -58,8 +58,11 @@ struct TLoadSettings {
   // records may run at the same time and in any order. It may look at the
   // record and take or release its Screenshot (for instance to note its size
   // and checksum and let the pixels go); what it leaves stays in the record.
-  // complete is what Complete() will say of the record.
-  std::function<void(TVordaSave& record, bool complete)> Read;
+  // complete is what Complete() will say of the record; entry is its file's
+  // place among the entries found (0 to found - 1, as Progress gave found),
+  // which EntryOf() gives for the record once appended, so that work done
+  // here can be kept in an array of found slots without locking.
+  std::function<void(TVordaSave& record, bool complete, std::size_t entry)> Read;
 
   // Screenshot memory the collection keeps, in bytes. Records are appended
   // in order; a screenshot that would take the kept screenshots beyond this
@@ -94,6 +97,10 @@ class TVordaSaves {
   // callback took it. ReadSaveScreenshot reads it again from the file.
   bool ScreenshotReleased(std::int32_t index) const { return items_.at(std::size_t(index)).Released; }
 
+  // The place of the record at index among the entries its load found, as
+  // the Read callback was given it.
+  std::size_t EntryOf(std::int32_t index) const { return items_.at(std::size_t(index)).Entry; }
+
   // Whether the last load was stopped through TLoadSettings::Stop before it
   // had read every file; the collection then lacks the records of the files
   // not read to the end.
@@ -117,6 +124,7 @@ class TVordaSaves {
     std::unique_ptr<TVordaSave> Save;
     bool Complete = false;
     bool Released = false;
+    std::size_t Entry = 0;
   };
   std::vector<TEntry> items_;
   bool stopped_ = false;

@@ -279,7 +279,7 @@ TEST(ParallelLoad, TheReadCallbackMayTakeEveryScreenshotFromAnyWorker) {
   std::atomic<int> taken{0};
   TLoadSettings settings;
   settings.Jobs = 4;
-  settings.Read = [&](TVordaSave& record, bool) {
+  settings.Read = [&](TVordaSave& record, bool, std::size_t) {
     if (record.Screenshot) {
       record.Screenshot.reset();
       ++taken;

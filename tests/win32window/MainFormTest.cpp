@@ -441,7 +441,7 @@ TEST_F(Win32Window, EscStopsALoadAndListsTheSavesReadSoFar) {
   std::atomic<int> read{0};
   w.Form().SetLoadAdjuster([&](TLoadSettings& settings) {
     settings.Jobs = 1;
-    settings.Read = [&](TVordaSave&, bool) {
+    settings.Read = [&](TVordaSave&, bool, std::size_t) {
       if (++read == 2) {
         SetEvent(reached);
         WaitForSingleObject(release, 10000);

@@ -190,7 +190,7 @@ void TFolderWatchTest::aChangeDuringALoadIsTakenUpAfterItAndAStoppedListStays() 
   std::atomic<int> composed{0};
   w.form.SetLoadSettings([&go](TLoadSettings& settings) {
     settings.Jobs = 1;
-    settings.Read = [&go](TVordaSave&, bool) {
+    settings.Read = [&go](TVordaSave&, bool, std::size_t) {
       while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
   });

@@ -23,8 +23,8 @@ class Gate {
   explicit Gate(int allowed) : allowed_(allowed) {}
   ~Gate() { Open(); }
 
-  std::function<void(TVordaSave&, bool)> Hook() {
-    return [this](TVordaSave&, bool) {
+  std::function<void(TVordaSave&, bool, std::size_t)> Hook() {
+    return [this](TVordaSave&, bool, std::size_t) {
       std::unique_lock<std::mutex> hold(lock_);
       ++calls_;
       opened_.wait(hold, [this] { return open_ || calls_ <= allowed_; });
@@ -159,7 +159,7 @@ void TLoadInBackgroundTest::closingDuringALoadEndsItAtOnce() {
   // load to end before closing fails.
   w->form.SetLoadSettings([](TLoadSettings& settings) {
     settings.Jobs = 2;
-    settings.Read = [](TVordaSave&, bool) { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
+    settings.Read = [](TVordaSave&, bool, std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
   });
   w->Show();
   StartLoad(*w);
