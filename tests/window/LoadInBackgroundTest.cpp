@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
 
 using namespace windowtest;
 
@@ -97,7 +97,7 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
   });
   w.form.resize(744, 409);
   w.Show();
-  auto* view = qobject_cast<TSaveListView*>(w.list);
+  auto* view = qobject_cast<TSaveTreeView*>(w.list);
   QVERIFY(view);
   auto* status = w.form.findChild<QLabel*>("lblStatus");
   QVERIFY(status);
@@ -134,7 +134,7 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
   QStringList files = w.Files();
   std::sort(files.begin(), files.end());
   QCOMPARE(w.Files(), files);
-  QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
+  QCOMPARE(w.ArrowColumn(), int(scFile));
   QCOMPARE(w.SelectedRow(), 0);
   QVERIFY(!w.image->Image().isNull());
   QVERIFY(w.button->isEnabled());
@@ -163,7 +163,7 @@ void TLoadInBackgroundTest::closingDuringALoadEndsItAtOnce() {
   });
   w->Show();
   StartLoad(*w);
-  auto* view = qobject_cast<TSaveListView*>(w->list);
+  auto* view = qobject_cast<TSaveTreeView*>(w->list);
   QTRY_VERIFY(view->EmptyText().startsWith(QStringLiteral("Loading saves: ")) &&
               !view->EmptyText().startsWith(QStringLiteral("Loading saves: 0 ")));
   QVERIFY(w->form.Loading());
@@ -189,10 +189,9 @@ void TLoadInBackgroundTest::everySavePreviewsItsOwnScreenshot() {
   w.Show();
   w.Load();
   QCOMPARE(w.Rows(), count);
-  const auto* model = qobject_cast<const TSaveListModel*>(w.list->model());
   QStringList released;
   for (int row = 0; row < count; ++row)
-    if (model->RowOfItem(row)->ScreenshotReleased) released << w.Text(row, scFile);
+    if (w.form.Cycle().List().Row(row)->ScreenshotReleased) released << w.Text(row, scFile);
   QVERIFY2(released.size() >= 4, qPrintable(released.join(' ')));
 
   auto select = [&](const QString& file) { w.list->setCurrentIndex(w.list->model()->index(w.RowOf(file), 0)); };

@@ -27,11 +27,11 @@ class TSaveCellDelegate final : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-class TSaveListView final : public QTreeView {
+class TSaveTreeView final : public QTreeView {
   Q_OBJECT
 
  public:
-  explicit TSaveListView(QWidget* parent = nullptr);
+  explicit TSaveTreeView(QWidget* parent = nullptr);
 
   // Shown in the list's area while it has no rows; empty shows nothing.
   void SetEmptyText(const QString& text);

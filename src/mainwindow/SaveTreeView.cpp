@@ -1,4 +1,4 @@
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
 
 #include <QAbstractItemModel>
 #include <QHelpEvent>
@@ -37,11 +37,11 @@ bool TSaveCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
   return event->isAccepted();
 }
 
-TSaveListView::TSaveListView(QWidget* parent) : QTreeView(parent), delegate_(new TSaveCellDelegate(this)) {
+TSaveTreeView::TSaveTreeView(QWidget* parent) : QTreeView(parent), delegate_(new TSaveCellDelegate(this)) {
   setItemDelegate(delegate_);
 }
 
-void TSaveListView::SetEmptyText(const QString& text) {
+void TSaveTreeView::SetEmptyText(const QString& text) {
   if (text == emptyText_) return;
   emptyText_ = text;
   // What the empty area says is read out like the list's description.
@@ -49,7 +49,7 @@ void TSaveListView::SetEmptyText(const QString& text) {
   viewport()->update();
 }
 
-void TSaveListView::paintEvent(QPaintEvent* event) {
+void TSaveTreeView::paintEvent(QPaintEvent* event) {
   QTreeView::paintEvent(event);
   if (emptyText_.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0)) return;
   QPainter painter(viewport());
