@@ -15,18 +15,6 @@ using namespace windowtest;
 
 namespace {
 
-// Sets the application's font for a scope; windows made in it take it.
-class ScopedFont {
- public:
-  explicit ScopedFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
-  ~ScopedFont() { QApplication::setFont(saved_); }
-  ScopedFont(const ScopedFont&) = delete;
-  ScopedFont& operator=(const ScopedFont&) = delete;
-
- private:
-  QFont saved_;
-};
-
 // The tooltip the list shows when the mouse rests on a cell.
 QString ToolTipAt(QTreeView* list, const QModelIndex& index) {
   QToolTip::hideText();

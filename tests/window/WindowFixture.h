@@ -191,6 +191,18 @@ struct Window {
   QSplitter* splitter = nullptr;
 };
 
+// Sets the application's font for a scope; windows made in it take it.
+class ScopedFont {
+ public:
+  explicit ScopedFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
+  ~ScopedFont() { QApplication::setFont(saved_); }
+  ScopedFont(const ScopedFont&) = delete;
+  ScopedFont& operator=(const ScopedFont&) = delete;
+
+ private:
+  QFont saved_;
+};
+
 inline QStringList Args(const QString& folder) { return {QStringLiteral("pellomar"), folder}; }
 
 // Where the game keeps its saves in a Proton prefix of the default Steam
