@@ -162,6 +162,7 @@ void TfrmMain::ShowBusy(bool busy) {
 void TfrmMain::ShowFolder(const platform::TNativeString& folderLine) { ui->lblPath->SetPath(FromNative(folderLine)); }
 
 void TfrmMain::ShowRows() {
+  FShownOrder = FCycle.List().OrderVersion();
   FSelecting = true;
   FRows->RowsReset();
   FSelecting = false;
@@ -170,9 +171,13 @@ void TfrmMain::ShowRows() {
 }
 
 void TfrmMain::ShowOrder() {
-  FSelecting = true;
-  FRows->RowsReordered();
-  FSelecting = false;
+  // A sort that moved nothing leaves the list as it is laid out.
+  if (FShownOrder != FCycle.List().OrderVersion()) {
+    FShownOrder = FCycle.List().OrderVersion();
+    FSelecting = true;
+    FRows->RowsReordered();
+    FSelecting = false;
+  }
   FHeader->SetArrows(FCycle.List().SortOrder());
   ShowSelection(FCycle.List().Selected());
 }

@@ -113,6 +113,7 @@ class TfrmMain final : public QWidget, private TSaveListView {
   QPointer<QWidget> FFocused;
   // The cycle is selecting a row: the list's own news of it is not passed on.
   bool FSelecting = false;
+  std::uint64_t FShownOrder = 0;  // the list's OrderVersion() the model shows
   TFileManagerOpener FOpenFileManager = ShowInFileManager;
   TFolderDialog FFolderDialog = ::AskForFolder;
 };

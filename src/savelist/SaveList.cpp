@@ -30,11 +30,13 @@ const std::u16string& TSaveList::Text(std::int32_t index, int column) const {
 
 void TSaveList::SetRows(std::vector<TSaveRow> rows) {
   rows_ = std::move(rows);
+  ++orderVersion_;
   selected_ = -1;
 }
 
 std::vector<TSaveRow> TSaveList::TakeRows() {
   selected_ = -1;
+  ++orderVersion_;
   return std::exchange(rows_, {});
 }
 
@@ -44,6 +46,11 @@ void TSaveList::SortOnColumn(int column) {
   ranks.reserve(rows_.size());
   for (const TSaveRow& row : rows_) ranks.push_back(row.Ranks[std::size_t(column)]);
   const std::vector<std::size_t> order = OrderOfRanks(ranks, sortOrder_[column]);
+  sortOrder_.Sorted(column);
+  bool moves = false;
+  for (std::size_t i = 0; i < order.size() && !moves; ++i) moves = order[i] != i;
+  if (!moves) return;
+  ++orderVersion_;
   std::vector<TSaveRow> sorted;
   sorted.reserve(rows_.size());
   std::int32_t selected = -1;
@@ -53,7 +60,6 @@ void TSaveList::SortOnColumn(int column) {
   }
   rows_ = std::move(sorted);
   selected_ = selected;
-  sortOrder_.Sorted(column);
 }
 
 void TSaveList::DefaultSort() {
