@@ -6,14 +6,21 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 
+#include "mainwindow/FocusRing.h"
 #include "mainwindow/ImageView.h"
 #include "mainwindow/PathLabel.h"
 #include "mainwindow/SaveListModel.h"
+#include "mainwindow/SaveMime.h"
+#include "mainwindow/SaveTreeView.h"
 #include "mainwindow/SortHeader.h"
 #include "savedata/ViewRules.h"
 #include "savelist/ColumnWidths.h"
@@ -57,6 +64,11 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   ui->lstMain->setHeader(FHeader);
   FRows = new TSaveListModel(FCycle.List(), FTexts, this);
   ui->lstMain->setModel(FRows);
+  FRows->SetDragFile([this](int row) { return FCycle.FileOfRow(row); });
+  // A row dragged out is the save's file, for copying only.
+  ui->lstMain->setDragEnabled(true);
+  ui->lstMain->setDragDropMode(QAbstractItemView::DragOnly);
+  ui->lstMain->setDefaultDropAction(Qt::CopyAction);
   FHeader->setStretchLastSection(true);
   // The window sorts on header clicks itself; the view's own sorting stays
   // off, so that nothing sorts the rows a second time.
@@ -75,6 +87,13 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   ui->splMain->setStretchFactor(1, 0);
   ui->splMain->setSizes({viewrules::kListWidth, viewrules::kPreviewWidth});
 
+  // The load's progress beside the status line, while a load runs.
+  FProgress = new QProgressBar(this);
+  FProgress->setTextVisible(true);
+  FProgress->hide();
+  layout()->addWidget(FProgress);
+  new TFocusRing(this, {ui->btnPath, ui->lstMain});
+
   FProgressTimer = new QTimer(this);
   FFollowTimer = new QTimer(this);
   for (QTimer* timer : {FProgressTimer, FFollowTimer}) timer->setSingleShot(true);
@@ -86,6 +105,8 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   connect(ui->lstMain, &QAbstractItemView::doubleClicked, this, &TfrmMain::lstMainDblClick);
   connect(ui->splMain, &QSplitter::splitterMoved, this, &TfrmMain::splMainMoved);
   connect(FHeader, &QHeaderView::sectionClicked, this, &TfrmMain::lstMainColumnClick);
+  connect(ui->lstMain, &TSaveTreeView::CopyRequested, this, [this] { FCycle.CopySelected(); });
+  connect(ui->lstMain, &TSaveTreeView::RowMenuRequested, this, &TfrmMain::ShowRowMenu);
 
   // Qt honours default buttons only in dialogs: Enter presses the Path button
   // wherever the focus is in this window.
@@ -97,6 +118,11 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, QWidge
   connect(reload, &QShortcut::activated, this, [this] { FCycle.Reload(); });
   auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(stop, &QShortcut::activated, this, &TfrmMain::StopLoad);
+  // Ctrl+Q and Ctrl+W, as in every desktop program.
+  for (const auto key : {QKeySequence::Quit, QKeySequence::Close}) {
+    auto* close = new QShortcut(QKeySequence(key), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+  }
 
   FCycle.FormCreate(arguments);
 }
@@ -199,8 +225,18 @@ void TfrmMain::ShowEmptyText(const std::u16string& text) {
   ui->lstMain->SetEmptyText(QString::fromStdU16String(text));
 }
 
-void TfrmMain::ShowProgress(const std::u16string& text, std::int32_t, std::int32_t) {
+void TfrmMain::ShowProgress(const std::u16string& text, std::int32_t done, std::int32_t found) {
   ui->lstMain->SetEmptyText(QString::fromStdU16String(text));
+  if (text.empty()) {
+    FProgress->hide();
+    return;
+  }
+  // Before the folder is listed nothing is known of its size: the bar
+  // shows that it is busy.
+  FProgress->setRange(0, std::max(found, 0));
+  FProgress->setValue(std::clamp(done, 0, std::max(found, 0)));
+  FProgress->setFormat(QString::fromStdU16String(text));
+  FProgress->show();
 }
 
 void TfrmMain::ShowStatus(const std::u16string& text) {
@@ -231,6 +267,36 @@ void TfrmMain::ShowError(const std::u16string& message) {
 
 void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) {
   FOpenFileManager(FromNative(folder), fileName);
+}
+
+void TfrmMain::OpenFolder(const platform::TNativeString& folder) { FOpenFileManager(FromNative(folder), {}); }
+
+void TfrmMain::CopyFile(const TSaveFile& file) { QGuiApplication::clipboard()->setMimeData(SaveMimeData(file).release()); }
+
+void TfrmMain::CopyText(const std::u16string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
+}
+
+void TfrmMain::ShowRowMenu(int row, QPoint global) {
+  if (!FCycle.List().SaveOfItem(row) || !ui->lstMain->isEnabled()) return;
+  // The menu acts on the row it was opened on, which becomes the selection.
+  if (FCycle.List().Selected() != row) {
+    FCycle.lstMainClick(row);
+    ShowSelection(row);
+  }
+  // Opened without a nested event loop: the load cycle's news keep coming
+  // while the menu is up.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (int action = 0; action < saActionCount; ++action) {
+    QAction* entry = menu->addAction(QString::fromStdU16String(FTexts.Text(kSaveActionTitles[std::size_t(action)])));
+    // By name: the list may have been loaded again while the menu was up.
+    connect(entry, &QAction::triggered, this, [this, action, fileName = FCycle.List().SaveOfItem(row)->FileName] {
+      FCycle.RunAction(TSaveAction(action), FCycle.List().Find(fileName));
+    });
+  }
+  menu->setDefaultAction(menu->actions().value(saShowInFolder));
+  menu->popup(global);
 }
 
 void TfrmMain::lstMainClick() {

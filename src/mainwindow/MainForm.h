@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,7 @@
 namespace Ui {
 class TfrmMain;
 }
+class QProgressBar;
 class QTimer;
 class TSaveListModel;
 class TSortHeader;
@@ -94,6 +96,12 @@ class TfrmMain final : public QWidget, private TSaveListView {
   bool AskForFolder(platform::TNativeString& folder) override;
   void ShowError(const std::u16string& message) override;
   void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) override;
+  void OpenFolder(const platform::TNativeString& folder) override;
+  void CopyFile(const TSaveFile& file) override;
+  void CopyText(const std::u16string& text) override;
+
+  // The row's menu at global.
+  void ShowRowMenu(int row, QPoint global);
 
   void PressDefaultButton();
   void splMainMoved(int pos, int index);
@@ -108,6 +116,7 @@ class TfrmMain final : public QWidget, private TSaveListView {
   TLoadCycle FCycle{*this, FTexts};
   TSaveListModel* FRows = nullptr;  // owned by the window
   TSortHeader* FHeader = nullptr;   // owned by the list
+  QProgressBar* FProgress = nullptr;  // owned by the window
   QTimer* FProgressTimer = nullptr;
   QTimer* FFollowTimer = nullptr;
   QPointer<QWidget> FFocused;

@@ -1,5 +1,7 @@
 #include "mainwindow/SaveListModel.h"
 
+#include "mainwindow/SaveMime.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -52,5 +54,17 @@ QVariant TSaveListModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags TSaveListModel::flags(const QModelIndex& index) const {
   if (!IsRowIndex(index)) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+}
+
+QStringList TSaveListModel::mimeTypes() const {
+  return {QStringLiteral("text/uri-list"), QStringLiteral("x-special/gnome-copied-files"),
+          QStringLiteral("text/plain")};
+}
+
+QMimeData* TSaveListModel::mimeData(const QModelIndexList& indexes) const {
+  // One row is selected at a time; its save, whichever cell the drag began on.
+  if (indexes.isEmpty() || !dragFile_ || !IsRowIndex(indexes.first())) return nullptr;
+  const std::optional<TSaveFile> file = dragFile_(indexes.first().row());
+  return file ? SaveMimeData(*file).release() : nullptr;
 }

@@ -1,7 +1,9 @@
 #include "mainwindow/SaveTreeView.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -58,4 +60,34 @@ void TSaveTreeView::paintEvent(QPaintEvent* event) {
   const int margin = fontMetrics().averageCharWidth() * 2;
   painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyText_);
+}
+
+void TSaveTreeView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    emit CopyRequested();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    const QModelIndex current = currentIndex();
+    emit RowMenuRequested(current.isValid() ? current.row() : -1,
+                          viewport()->mapToGlobal(visualRect(current).center()));
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void TSaveTreeView::contextMenuEvent(QContextMenuEvent* event) {
+  // From the keyboard the menu belongs to the current row, at that row;
+  // from the mouse to the row under the pointer.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    const QModelIndex current = currentIndex();
+    emit RowMenuRequested(current.isValid() ? current.row() : -1,
+                          viewport()->mapToGlobal(visualRect(current).center()));
+  } else {
+    const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    emit RowMenuRequested(at.isValid() ? at.row() : -1, event->globalPos());
+  }
+  event->accept();
 }

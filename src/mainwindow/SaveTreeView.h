@@ -3,6 +3,7 @@
 // tooltip.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -40,8 +41,18 @@ class TSaveTreeView final : public QTreeView {
   // The cell delegate, for its tooltips.
   TSaveCellDelegate* CellDelegate() const { return delegate_; }
 
+ signals:
+  // The copy key (Ctrl+C), which copies the selected save rather than the
+  // text of a cell.
+  void CopyRequested();
+  // A menu for row asked for at global, by the mouse's right button, the
+  // menu key or Shift+F10; row -1 where no row is.
+  void RowMenuRequested(int row, QPoint global);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QString emptyText_;

@@ -337,6 +337,25 @@ void TLoadCycle::lstMainDblClick() {
   if (save) view_.OpenFileManager(path_, save->FileName);
 }
 
+bool TLoadCycle::RunAction(TSaveAction action, std::int32_t row) {
+  const TVordaSave* save = list_.SaveOfItem(row);
+  if (!save) return false;
+  switch (action) {
+    case saShowInFolder: view_.OpenFileManager(path_, save->FileName); break;
+    case saOpenFolder: view_.OpenFolder(path_); break;
+    case saCopyPath: view_.CopyFile(SaveFileOf(path_, save->FileName)); break;
+    case saCopyName: view_.CopyText(platform::DisplayName(save->FileName)); break;
+    case saActionCount: return false;
+  }
+  return true;
+}
+
+std::optional<TSaveFile> TLoadCycle::FileOfRow(std::int32_t row) const {
+  const TVordaSave* save = list_.SaveOfItem(row);
+  if (!save) return std::nullopt;
+  return SaveFileOf(path_, save->FileName);
+}
+
 void TLoadCycle::lstMainColumnClick(int column) {
   if (!viewrules::TSortOrder::Valid(column) || load_) return;
   list_.SortOnColumn(column);

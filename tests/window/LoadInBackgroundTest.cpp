@@ -105,7 +105,7 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
 
   StartLoad(w);
   QVERIFY(w.form.Loading());
-  QTRY_COMPARE(view->EmptyText(), QStringLiteral("Loading saves: 2 of 6"));
+  QTRY_COMPARE(view->EmptyText(), QStringLiteral("Loading saves: 2 of 6 (Esc stops)"));
   QVERIFY(!w.button->isEnabled());
   QVERIFY(!w.list->isEnabled());
   QCOMPARE(w.Rows(), 0);

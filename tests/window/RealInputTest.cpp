@@ -1,7 +1,10 @@
 // The window driven as a user drives it: key presses and mouse moves sent to
 // the X server through its test extension (xdotool), so that they arrive by
 // the same path as the user's, focus and shortcuts included.
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <chrono>
 #include <thread>
@@ -44,6 +47,22 @@ void ShowFocused(Window& w) {
   QTRY_VERIFY(w.form.isActiveWindow());
 }
 
+// What a paste of target from the clipboard gives another program, read
+// while the window serves the X selection.
+QByteArray Paste(const QString& target) {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"),
+              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+               target});
+  QElapsedTimer limit;
+  limit.start();
+  while (xclip.state() != QProcess::NotRunning && limit.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    xclip.waitForFinished(10);
+  }
+  return xclip.readAllStandardOutput();
+}
+
 bool Click(QPoint global) { return MoveMouse(global) && XDo({QStringLiteral("click"), QStringLiteral("1")}); }
 
 }  // namespace
@@ -57,6 +76,10 @@ class TRealInputTest : public QObject {
   void escapeStopsALoadWhileBothControlsAreDisabled();
   void aClickOnATitleSortsWithTheUpArrow();
   void draggingTheSplitterWidensThePreview();
+  void ctrlCCopiesTheSelectedSaveForAFileManager();
+  void theMenuKeyAndShiftF10OpenTheRowMenu();
+  void ctrlWAndCtrlQCloseTheWindow_data();
+  void ctrlWAndCtrlQCloseTheWindow();
 };
 
 void TRealInputTest::initTestCase() {
@@ -143,6 +166,78 @@ void TRealInputTest::draggingTheSplitterWidensThePreview() {
   QTRY_VERIFY(std::abs(w.splitter->sizes().value(1) - (before + 100)) <= 1);
   // The picture stays centred in the wider preview.
   QTRY_VERIFY(std::abs(w.image->PictureRect().center().x() - w.image->rect().center().x()) <= 1);
+}
+
+void TRealInputTest::ctrlCCopiesTheSelectedSaveForAFileManager() {
+  if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("needs xclip");
+  QTemporaryDir dir;
+  WriteThreeSaves(dir.path());
+  Window w(Args(dir.path()));
+  ShowFocused(w);
+  w.Load();
+  QTRY_VERIFY(w.list->hasFocus());
+  QVERIFY(PressKey(QStringLiteral("Down")));
+  QTRY_COMPARE(w.SelectedRow(), 1);
+  QVERIFY(PressKey(QStringLiteral("ctrl+c")));
+  const QString path = QDir(dir.path()).absoluteFilePath(QStringLiteral("B.save"));
+  const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+  QTRY_COMPARE(Paste(QStringLiteral("text/uri-list")).trimmed(), uri);
+  QCOMPARE(Paste(QStringLiteral("UTF8_STRING")), path.toUtf8());
+  QCOMPARE(Paste(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + uri);
+}
+
+void TRealInputTest::theMenuKeyAndShiftF10OpenTheRowMenu() {
+  if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("needs xclip");
+  QTemporaryDir dir;
+  WriteThreeSaves(dir.path());
+  Window w(Args(dir.path()));
+  QStringList opened;
+  w.form.SetFileManagerOpener([&opened](const QString& folder, const platform::TNativeString& fileName) {
+    opened << QDir(folder).absolutePath() + QLatin1Char('|') + QString::fromStdString(fileName);
+  });
+  ShowFocused(w);
+  w.Load();
+  QTRY_VERIFY(w.list->hasFocus());
+  for (const QString& key : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+    QVERIFY(PressKey(key));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QStringList titles;
+    for (const QAction* action : menu->actions()) titles << action->text();
+    QCOMPARE(titles, (QStringList{"&Show in folder", "&Open folder", "Copy &path", "Copy &name"}));
+    QVERIFY(PressKey(QStringLiteral("Escape")));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+  }
+  // An entry chosen by its letter: "Copy name" of the selected save.
+  QVERIFY(PressKey(QStringLiteral("Menu")));
+  QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+  QVERIFY(PressKey(QStringLiteral("n")));
+  QTRY_COMPARE(Paste(QStringLiteral("UTF8_STRING")), QByteArray("a.save"));
+  // A right-click on another row acts on that row: "Open folder".
+  const int row = w.RowOf("c.save");
+  QVERIFY(Click(w.list->viewport()->mapToGlobal(w.RowCentre(row))));
+  QVERIFY(XDo({QStringLiteral("click"), QStringLiteral("3")}));
+  QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+  QCOMPARE(w.SelectedRow(), row);
+  QVERIFY(PressKey(QStringLiteral("o")));
+  QTRY_COMPARE(opened, QStringList{QDir(dir.path()).absolutePath() + QLatin1Char('|')});
+}
+
+void TRealInputTest::ctrlWAndCtrlQCloseTheWindow_data() {
+  QTest::addColumn<QString>("key");
+  QTest::newRow("Ctrl+W") << QStringLiteral("ctrl+w");
+  QTest::newRow("Ctrl+Q") << QStringLiteral("ctrl+q");
+}
+
+void TRealInputTest::ctrlWAndCtrlQCloseTheWindow() {
+  QFETCH(QString, key);
+  QTemporaryDir dir;
+  WriteThreeSaves(dir.path());
+  Window w(Args(dir.path()));
+  ShowFocused(w);
+  w.Load();
+  QVERIFY(PressKey(key));
+  QTRY_VERIFY(!w.form.isVisible());
 }
 
 QTEST_MAIN(TRealInputTest)
