@@ -164,6 +164,26 @@ TEST_F(Installed, ManualPagesNameTheirProgramAndFormatWithoutWarnings) {
   }
 }
 
+// What a reader of the manual pages must find there: every usage line of the
+// lister in its synopsis, every key of the viewer.
+TEST_F(Installed, ManualPagesGiveEveryUsageAndEveryKey) {
+  const ScopedEnvironment environment{{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "200"}};
+  auto page = [this](const char* program) {
+    const fs::path file = Share() / "man" / "man1" / (std::string(program) + ".1.gz");
+    return PlainText(RunProgram(PELLOMAR_MAN, {"-E", "UTF-8", "-l", "-Tutf8", file.string()}).Out);
+  };
+  const std::string lister = page("pellomar-cli");
+  const std::size_t synopsis = lister.find("SYNOPSIS"), description = lister.find("DESCRIPTION");
+  ASSERT_NE(synopsis, std::string::npos);
+  ASSERT_NE(description, std::string::npos);
+  const std::string usage = lister.substr(synopsis, description - synopsis);
+  EXPECT_NE(usage.find("pellomar-cli [--json] [--sort COLUMN]"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("pellomar-cli --default-folder"), std::string::npos) << usage;
+  const std::string viewer = page("pellomar");
+  for (const char* key : {"Alt+P", "F5", "Esc", "Ctrl+C", "Shift+F10", "Ctrl+W", "Ctrl+Q", "Tab"})
+    EXPECT_NE(viewer.find(key), std::string::npos) << key << " in:\n" << viewer;
+}
+
 TEST_F(Installed, ProgramsAnswerHelpAndVersionWithoutADisplay) {
   // With no display to reach, a program that made its window first would
   // abort instead of answering.
