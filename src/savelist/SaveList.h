@@ -67,7 +67,10 @@ class TSaveList {
   std::int32_t Find(const platform::TNativeString& fileName) const;
 
  private:
+  // The rows stay where they were put; a sort only reorders order_, the
+  // places of the rows in the list's order.
   std::vector<TSaveRow> rows_;
+  std::vector<std::uint32_t> order_;
   viewrules::TSortOrder sortOrder_;
   std::int32_t selected_ = -1;
   std::uint64_t orderVersion_ = 0;
