@@ -324,8 +324,7 @@ void TfrmMain::FitColumns() {
   const double fontPixels =
       font.pointSizeF() > 0 ? font.pointSizeF() * ui->lstMain->logicalDpiY() / 72.0 : double(font.pixelSize());
   const QFontMetrics metrics(font);
-  // A cell's text is inset by the style's focus frame on both sides.
-  const int padding = 2 * (ui->lstMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->lstMain) + 1);
+  const int inset = CellTextInset(ui->lstMain);
   TColumnWidths titles{}, minimum{};
   for (int column = 0; column < scColumnCount; ++column) {
     titles[std::size_t(column)] = FHeader->TitleWidth(column);
@@ -334,7 +333,7 @@ void TfrmMain::FitColumns() {
   const TColumnWidths widths = FitColumnWidths(
       FCycle.List(),
       [&](int, const std::u16string& text) {
-        return metrics.horizontalAdvance(QString::fromStdU16String(text)) + padding;
+        return metrics.horizontalAdvance(QString::fromStdU16String(text)) + inset;
       },
       titles, minimum, viewrules::ScaledWidth(kColumnCap, fontPixels), ui->lstMain->viewport()->width());
   for (int column = 0; column < scColumnCount; ++column) FHeader->resizeSection(column, widths[std::size_t(column)]);

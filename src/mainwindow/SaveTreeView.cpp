@@ -9,14 +9,21 @@
 
 #include "mainwindow/SaveListModel.h"
 
+int CellTextInset(const QWidget* view) {
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  return 4 * margin;
+}
+
 QString TSaveCellDelegate::CellToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (!index.isValid()) return {};
   QString rowTip = index.data(Qt::ToolTipRole).toString();
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
-  // The delegate's own size for the cell includes its margins, so it says
-  // whether the text fits the space the column gives it.
-  const bool cutOff = !cell.text.isEmpty() && sizeHint(option, index).width() > option.rect.width();
+  // Cut off as the style draws it: the text with the insets on its sides.
+  const QWidget* view = option.widget ? option.widget : qobject_cast<const QWidget*>(parent());
+  const int inset = view ? CellTextInset(view) : 0;
+  const bool cutOff =
+      !cell.text.isEmpty() && cell.fontMetrics.horizontalAdvance(cell.text) + inset > option.rect.width();
   if (!cutOff) return rowTip;
   return rowTip.isEmpty() ? cell.text : cell.text + QLatin1Char('\n') + rowTip;
 }

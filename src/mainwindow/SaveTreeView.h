@@ -11,6 +11,10 @@
 // Draws the cells, those of a save read incompletely muted; its tooltip for a cell is the cell's full text
 // when the column is too narrow for it, and the row's own tooltip (if any)
 // beneath.
+// The room a cell's text leaves on its sides in view: the style insets the
+// text by its margin within the text area, which is itself inset by it.
+int CellTextInset(const QWidget* view);
+
 class TSaveCellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 

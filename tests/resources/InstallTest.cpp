@@ -164,6 +164,30 @@ TEST_F(Installed, ManualPagesNameTheirProgramAndFormatWithoutWarnings) {
   }
 }
 
+// Software centres show the screenshot from the URL the metainfo names: the
+// picture must be in the repository at that place, a PNG of the size stated,
+// beside the project's homepage and bug tracker.
+TEST_F(Installed, MetainfoNamesAScreenshotKeptInTheRepository) {
+  const std::string metainfo = ReadText(Share() / "metainfo" / (std::string(kAppId) + ".metainfo.xml"));
+  const std::string repository = "https://github.com/pellomar/pellomar";
+  EXPECT_NE(metainfo.find("<url type=\"homepage\">" + repository + "</url>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<url type=\"bugtracker\">" + repository + "/issues</url>"), std::string::npos);
+  const std::string prefix = "https://raw.githubusercontent.com/pellomar/pellomar/main/";
+  const std::size_t at = metainfo.find(prefix);
+  ASSERT_NE(at, std::string::npos) << metainfo;
+  const std::size_t end = metainfo.find('<', at);
+  const fs::path picture = fs::path(PELLOMAR_SOURCE_DIR) / metainfo.substr(at + prefix.size(), end - at - prefix.size());
+  const std::string png = ReadText(picture);
+  ASSERT_GE(png.size(), 24u) << picture;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const auto be32 = [&png](std::size_t i) {
+    return std::uint32_t(std::uint8_t(png[i])) << 24 | std::uint32_t(std::uint8_t(png[i + 1])) << 16 |
+           std::uint32_t(std::uint8_t(png[i + 2])) << 8 | std::uint32_t(std::uint8_t(png[i + 3]));
+  };
+  const std::string size = "width=\"" + std::to_string(be32(16)) + "\" height=\"" + std::to_string(be32(20)) + "\"";
+  EXPECT_NE(metainfo.find(size), std::string::npos) << size;
+}
+
 // What a reader of the manual pages must find there: every usage line of the
 // lister in its synopsis, every key of the viewer.
 TEST_F(Installed, ManualPagesGiveEveryUsageAndEveryKey) {

@@ -1,6 +1,7 @@
 // The window's part in following the folder and in fitting its columns:
 // what the core decides, the window must show.
 #include "WindowFixture.h"
+#include "mainwindow/SaveTreeView.h"
 
 using namespace windowtest;
 
@@ -49,6 +50,18 @@ void TFollowAndFitTest::columnsFitTheirLongestTextsUpToACap() {
   const QString playTime = w.Text(row, scPlayTime);
   QCOMPARE(playTime, QStringLiteral("12345 days, 23 hours, 59 minutes"));
   QVERIFY(header->sectionSize(scPlayTime) >= metrics.horizontalAdvance(playTime));
+  // No cell but the long name's is cut off, as the cells are drawn.
+  auto* view = qobject_cast<TSaveTreeView*>(w.list);
+  for (int r = 0; r < w.Rows(); ++r)
+    for (int column = 0; column < scColumnCount; ++column) {
+      const QModelIndex cell = w.list->model()->index(r, column);
+      QStyleOptionViewItem option;
+      option.initFrom(w.list);
+      option.widget = w.list;
+      option.rect = w.list->visualRect(cell);
+      const bool cut = !view->CellDelegate()->CellToolTip(option, cell).isEmpty();
+      QCOMPARE(cut, r == row && column == scName);
+    }
   // A name of 300 letters stops at the cap, 400 pixels at 96 DPI and 8 points.
   QCOMPARE(w.list->logicalDpiY(), 96);
   QCOMPARE(header->sectionSize(scName), 400);
