@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <QProgressBar>
+
 #include "WindowFixture.h"
 #include "mainwindow/SaveTreeView.h"
 
@@ -106,6 +108,13 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
   StartLoad(w);
   QVERIFY(w.form.Loading());
   QTRY_COMPARE(view->EmptyText(), QStringLiteral("Loading saves: 2 of 6 (Esc stops)"));
+  // The bar beside it, with the same words.
+  auto* bar = w.form.findChild<QProgressBar*>();
+  QVERIFY(bar);
+  QVERIFY(bar->isVisible());
+  QCOMPARE(bar->maximum(), 6);
+  QCOMPARE(bar->value(), 2);
+  QCOMPARE(bar->format(), QStringLiteral("Loading saves: 2 of 6 (Esc stops)"));
   QVERIFY(!w.button->isEnabled());
   QVERIFY(!w.list->isEnabled());
   QCOMPARE(w.Rows(), 0);
@@ -141,6 +150,7 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
   QVERIFY(w.list->isEnabled());
   QVERIFY(status->isVisible());
   QCOMPARE(status->text(), QStringLiteral("Loading was stopped: the list is incomplete, with 3 of 6 saves."));
+  QVERIFY(!bar->isVisible());
 
   // The next load lists the whole folder and says nothing more.
   w.form.SetLoadSettings({});
