@@ -81,14 +81,13 @@ void TLoadAndPreviewTest::rowsAndTextsAfterLoad() {
   const int fullRow = w.RowOf("full.save");
   QVERIFY(fullRow >= 0);
   QCOMPARE(w.RowTexts(fullRow), (QStringList{"full.save", QString::fromStdU16String(u"Ночь у моря"), "7",
-                                             QString::fromStdU16String(text::FormatPlayTime(93784)),
+                                             QStringLiteral("1 day, 2 hours, 3 minutes"),
                                              QString::fromStdU16String(text::FormatFileTime(
                                                  {std::uint32_t(full.DateTime), std::uint32_t(full.DateTime >> 32)})),
                                              QString::fromStdU16String(platform::AnsiToDisplay("Caf\xE9"))}));
   // A file that could not be read shows its name and the initial values.
   QCOMPARE(w.RowTexts(w.RowOf("short.save")),
-           (QStringList{"short.save", "", "0", QString::fromStdU16String(text::FormatPlayTime(0)),
-                        QString::fromStdU16String(text::FormatFileTime({})), ""}));
+           (QStringList{"short.save", "", "0", "0 days, 0 hours, 0 minutes", "<none>", ""}));
   QVERIFY(w.button->isEnabled());
   QVERIFY(w.list->isEnabled());
   QCOMPARE(w.SelectedRow(), 0);
