@@ -78,7 +78,10 @@ int WriteThumbnail(const std::string& input, const std::string& output, int size
   TSaveReader reader;
   reader.SetExtent(TReadExtent::kUpToScreenshot);
   if (!reader.ReadFile(input, save) || !save.Screenshot || !reader.ScreenshotWhole()) return kNoThumbnail;
-  const std::vector<std::uint8_t> png = thumbnailer::EncodePng(thumbnailer::MakeThumbnail(*save.Screenshot, size));
+  const thumbnailer::TRgbImage thumbnail = thumbnailer::MakeThumbnail(*save.Screenshot, size);
+  // The screenshot's memory goes before the PNG's is taken.
+  save.Screenshot.reset();
+  const std::vector<std::uint8_t> png = thumbnailer::EncodePng(thumbnail);
   if (png.empty()) return kNoThumbnail;
   // Whatever fails below, the replacement's end removes its own new file and
   // OUTPUT stays as it was.
