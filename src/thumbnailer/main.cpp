@@ -26,7 +26,7 @@ constexpr int kUsageError = 2;
 // anything beyond this is a mistake, not a thumbnail.
 constexpr long kMaxSize = 4096;
 
-void PrintUsage(std::FILE* to) {
+void PrintUsage() {
   std::fputs(
       "Usage: pellomar-thumbnailer -s SIZE INPUT OUTPUT\n"
       "Writes the screenshot stored in the Vorda save INPUT to OUTPUT as a PNG\n"
@@ -36,13 +36,14 @@ void PrintUsage(std::FILE* to) {
       "replaced, not written through. OUTPUT is refused when it is INPUT itself\n"
       "(by any link) or exists and is not a regular file or symbolic link.\n"
       "Exits with status 1, leaving OUTPUT as it was, when INPUT is not a\n"
-      "readable save with a whole screenshot or OUTPUT cannot be written, and\n"
-      "with status 2 on a wrong command line.\n"
+      "readable save with a whole screenshot, when OUTPUT is refused or cannot\n"
+      "be written (a full disk, a file-size limit) and when memory runs out,\n"
+      "and with status 2 on a wrong command line.\n"
       "\n"
       "  -s, --size SIZE  longest side of the thumbnail in pixels, 1 to 4096\n"
       "  --help           show this help and exit\n"
       "  --version        show the version and exit\n",
-      to);
+      stdout);
 }
 
 // A command line the thumbnailer cannot use: what is wrong, and where to
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (!optionsEnded && arg == "--help") {
-      PrintUsage(stdout);
+      PrintUsage();
       return 0;
     }
     if (!optionsEnded && arg == "--version") {
