@@ -10,6 +10,7 @@
 // what is left is the floor that the thumbnailer is measured against.
 #include <fcntl.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -58,6 +59,20 @@ struct Body {
   }
 };
 
+// Memory for the pixels that costs the fewest page faults: as the program's
+// bitmaps, a large one is mapped on its own, on a huge-page boundary, and
+// offered huge pages. Never freed: the process ends first.
+std::uint8_t* PixelMemory(std::size_t size) {
+  constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  if (size < kHugePage) return new std::uint8_t[size];
+  void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) std::exit(1);
+  auto* base = static_cast<std::uint8_t*>(mapped);
+  base += (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+  madvise(base, size / kHugePage * kHugePage, MADV_HUGEPAGE);
+  return base;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,8 +93,8 @@ int main(int argc, char** argv) {
   const int height = int(U32(head + 4 + 15));
   if (width <= 0 || height <= 0) return 1;
   const std::size_t stride = std::size_t(width) * 4;
-  const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * std::size_t(height)]);
-  if (!body.Read(pixels.get(), stride * std::size_t(height))) return 1;
+  std::uint8_t* const pixels = PixelMemory(stride * std::size_t(height));
+  if (!body.Read(pixels, stride * std::size_t(height))) return 1;
   inflateEnd(&body.Stream);
   ::close(body.Fd);
 
@@ -97,7 +112,7 @@ int main(int argc, char** argv) {
       const int x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * width / tw));
       unsigned sum[3] = {0, 0, 0};
       for (int sy = y0; sy < y1; ++sy) {
-        const std::uint8_t* p = pixels.get() + std::size_t(sy) * stride + std::size_t(x0) * 4;
+        const std::uint8_t* p = pixels + std::size_t(sy) * stride + std::size_t(x0) * 4;
         for (int sx = x0; sx < x1; ++sx, p += 4) {
           sum[0] += p[2];
           sum[1] += p[1];
