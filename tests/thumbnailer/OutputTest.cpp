@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ struct Snapshot {
   std::string Content;  // of a regular file
   bool operator==(const Snapshot&) const = default;
 };
+
+void PrintTo(const Snapshot& s, std::ostream* out) {
+  if (!s.Exists) {
+    *out << "{nothing}";
+    return;
+  }
+  *out << "{type " << std::oct << s.Type << std::dec << ", inode " << s.Inode << ", link \"" << s.LinkTarget
+       << "\", " << s.Content.size() << " bytes}";
+}
 
 Snapshot Take(const fs::path& path) {
   Snapshot s;
@@ -197,9 +207,11 @@ std::vector<OutputCase> OutputCases() {
        Outcome::kRefused, {}, {}, "it is not a regular file"},
       {"a_device_node",
        [](const fs::path& folder, fs::path& output) {
-         // The null device's numbers, in a folder of the test's own.
+         // The numbers of /dev/full, in a folder of the test's own: every
+         // write to it fails, as on a full disk, and it must not be removed
+         // for that.
          output = folder / "out.png";
-         return mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         return mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
        },
        Outcome::kRefused, {}, {}, "it is not a regular file"},
       {"a_folder",
