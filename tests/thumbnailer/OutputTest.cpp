@@ -28,6 +28,7 @@
 #include "../hostile/HostileFolder.h"
 #include "../support/TempDir.h"
 #include "SaveWriter.h"
+#include "platform/filereplacement.h"
 
 namespace {
 
@@ -291,6 +292,53 @@ TEST_P(ThumbnailerOutput, ReplacesOutputWholeOrLeavesItAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ThumbnailerOutput, ::testing::ValuesIn(OutputCases()),
                          [](const auto& test) { return std::string(test.param.Label); });
+
+TEST(FileReplacement, LooksAgainAtTheTargetBeforeTheRename) {
+  // What stands at the target may change while the new file is written; the
+  // rename still never takes the place of the kept file or of anything but
+  // a regular file or a link.
+  struct Row {
+    const char* Label;
+    std::function<void(const fs::path& target, const fs::path& keep)> Change;
+    bool Committed;
+  };
+  const Row rows[] = {
+      {"left as it was", [](const fs::path&, const fs::path&) {}, true},
+      {"removed", [](const fs::path& target, const fs::path&) { fs::remove(target); }, true},
+      {"made a hard link to the kept file",
+       [](const fs::path& target, const fs::path& keep) {
+         fs::remove(target);
+         fs::create_hard_link(keep, target);
+       },
+       false},
+      {"made a FIFO",
+       [](const fs::path& target, const fs::path&) {
+         fs::remove(target);
+         mkfifo(target.c_str(), 0644);
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    const fs::path keep = dir.Path() / "in.save";
+    const fs::path target = dir.Path() / "out.png";
+    WriteText(keep, "the save");
+    WriteText(target, kOldThumbnail);
+    platform::TFileReplacement file;
+    ASSERT_TRUE(file.Begin(target.string(), keep.string())) << row.Label << ": " << file.Failure();
+    ASSERT_TRUE(file.Write("new", 3)) << row.Label;
+    row.Change(target, keep);
+    const Snapshot before = Take(target);
+    EXPECT_EQ(file.Commit(), row.Committed) << row.Label << ": " << file.Failure();
+    if (row.Committed) {
+      EXPECT_EQ(Bytes(target), "new") << row.Label;
+    } else {
+      EXPECT_EQ(Take(target), before) << row.Label;
+    }
+    EXPECT_EQ(Bytes(keep), "the save") << row.Label;
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.save", "out.png"})) << row.Label;
+  }
+}
 
 // Makes this test process (and so the thumbnailer it starts) a mount
 // namespace of its own, as root or as root of a user namespace of its own.
