@@ -76,8 +76,10 @@ class TStoppableSource final : public platform::TByteSource {
 // have arrived, so a block cut short leaves no screenshot at all. The pixels
 // are inflated straight into the bitmap, which is kept aside until then; the
 // bytes the bitmap does not take are inflated and dropped. gate, when set,
-// admits the bitmap's memory before it is made.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate) {
+// admits the bitmap's memory before it is made. whole tells whether every
+// pixel of the bitmap came from the block: a stated pixel count below the
+// picture's leaves the rest at 0, which a reading still takes as complete.
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, bool& whole) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -104,6 +106,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* g
   }
   if (!body.Skip(present - direct)) return false;
   if (!bitmap) return true;  // no screenshot, but no failure either
+  whole = direct == bitmap->Size();
   record.Screenshot = std::move(bitmap);
   return present >= pixelDataSize;
 }
@@ -118,7 +121,8 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent) {
+bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent,
+                bool& screenshotWhole) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -141,7 +145,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
     record.World = std::move(world);
   }
 
-  if (!ReadScreenshot(body, record, gate)) return false;
+  if (!ReadScreenshot(body, record, gate, screenshotWhole)) return false;
   return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
@@ -151,7 +155,8 @@ bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
   std::optional<TStoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_);
+  screenshotWhole_ = false;
+  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_, screenshotWhole_);
   inflater_.Finish();
   return complete;
 }

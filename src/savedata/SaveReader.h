@@ -58,11 +58,18 @@ class TSaveReader {
   // The same reading from a source already positioned at the compressed body.
   bool ReadBody(platform::TByteSource& body, TVordaSave& record);
 
+  // Whether the last reading made a screenshot whose every pixel came from
+  // the file. A block that states fewer pixel bytes than its picture holds
+  // still makes a complete reading and a screenshot, its missing pixels 0;
+  // only this tells such a screenshot from a whole one.
+  bool ScreenshotWhole() const { return screenshotWhole_; }
+
  private:
   TInflateReader inflater_;
   TScreenshotGate* gate_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
   TReadExtent extent_ = TReadExtent::kWholeRecord;
+  bool screenshotWhole_ = false;
 };
 
 // One-off readings through a TSaveReader of their own, for the tests and the

@@ -301,6 +301,40 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Failures, SaveReading, ::testing::ValuesIn(FailureCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ValidFiles, SaveReading, ::testing::ValuesIn(ValidCases()), CaseName);
 
+TEST(SaveReading, TellsAScreenshotOfEveryPixelFromOneThatStatesFewer) {
+  // FullSave()'s picture is 3 x 2 pixels, 24 bytes. A stated count below
+  // that still reads completely; only ScreenshotWhole() tells the pixels it
+  // left at 0. One reader for every row, so that each reading forgets the
+  // last one's answer.
+  struct Row {
+    const char* Label;
+    std::uint32_t Stated;
+    std::size_t Present;
+    bool Complete;
+    bool Whole;
+  };
+  const Row rows[] = {
+      {"every pixel", 24, 24, true, true},
+      {"one pixel fewer stated", 20, 20, true, false},
+      {"more stated than the picture, clipped", 40, 40, true, true},
+      {"no pixel stated", 0, 0, true, false},
+      {"every pixel again", 24, 24, true, true},
+      {"fewer present than stated", 24, 10, false, false},
+  };
+  TempDir dir;
+  TSaveReader reader;
+  for (const Row& row : rows) {
+    SaveContent s = FullSave();
+    s.Shot->PixelDataSize = row.Stated;
+    s.Shot->Pixels.resize(row.Present, 0xEE);
+    savewriter::WriteFile(dir.Path() / "x.save", WithBody(s));
+    TVordaSave record(Native("x.save"));
+    EXPECT_EQ(reader.ReadFile(dir.Dir() + Native("x.save"), record), row.Complete) << row.Label;
+    EXPECT_NE(record.Screenshot, nullptr) << row.Label;
+    EXPECT_EQ(reader.ScreenshotWhole(), row.Whole) << row.Label;
+  }
+}
+
 TEST(SaveReading, MissingFileKeepsOnlyItsName) {
   TempDir dir;
   TVordaSave record(Native("gone.save"));
