@@ -65,6 +65,21 @@ QByteArray Paste(const QString& target) {
 
 bool Click(QPoint global) { return MoveMouse(global) && XDo({QStringLiteral("click"), QStringLiteral("1")}); }
 
+// The window on three saves, shown with the focus and loaded.
+struct ThreeSaves {
+  ThreeSaves() : w(Written(dir)) {}
+  static QStringList Written(const QTemporaryDir& folder) {
+    WriteThreeSaves(folder.path());
+    return Args(folder.path());
+  }
+  void Start() {
+    ShowFocused(w);
+    w.Load();
+  }
+  QTemporaryDir dir;
+  Window w;
+};
+
 }  // namespace
 
 class TRealInputTest : public QObject {
@@ -88,11 +103,9 @@ void TRealInputTest::initTestCase() {
 }
 
 void TRealInputTest::arrowKeysMoveTheSelectionAndThePreview() {
-  QTemporaryDir dir;
-  WriteThreeSaves(dir.path());
-  Window w(Args(dir.path()));
-  ShowFocused(w);
-  w.Load();
+  ThreeSaves saves;
+  saves.Start();
+  Window& w = saves.w;
   QTRY_VERIFY(w.list->hasFocus());
   QCOMPARE(w.SelectedRow(), 0);
   QVERIFY(PressKey(QStringLiteral("Down")));
@@ -129,11 +142,9 @@ void TRealInputTest::escapeStopsALoadWhileBothControlsAreDisabled() {
 }
 
 void TRealInputTest::aClickOnATitleSortsWithTheUpArrow() {
-  QTemporaryDir dir;
-  WriteThreeSaves(dir.path());
-  Window w(Args(dir.path()));
-  ShowFocused(w);
-  w.Load();
+  ThreeSaves saves;
+  saves.Start();
+  Window& w = saves.w;
   QHeaderView* header = w.Header();
   const QPoint chapter(header->sectionViewportPosition(scChapter) + header->sectionSize(scChapter) / 2,
                        header->height() / 2);
@@ -149,11 +160,9 @@ void TRealInputTest::aClickOnATitleSortsWithTheUpArrow() {
 }
 
 void TRealInputTest::draggingTheSplitterWidensThePreview() {
-  QTemporaryDir dir;
-  WriteThreeSaves(dir.path());
-  Window w(Args(dir.path()));
-  ShowFocused(w);
-  w.Load();
+  ThreeSaves saves;
+  saves.Start();
+  Window& w = saves.w;
   const int before = w.splitter->sizes().value(1);
   QSplitterHandle* handle = w.splitter->handle(1);
   const QPoint grip = handle->mapToGlobal(handle->rect().center());
@@ -170,16 +179,14 @@ void TRealInputTest::draggingTheSplitterWidensThePreview() {
 
 void TRealInputTest::ctrlCCopiesTheSelectedSaveForAFileManager() {
   if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("needs xclip");
-  QTemporaryDir dir;
-  WriteThreeSaves(dir.path());
-  Window w(Args(dir.path()));
-  ShowFocused(w);
-  w.Load();
+  ThreeSaves saves;
+  saves.Start();
+  Window& w = saves.w;
   QTRY_VERIFY(w.list->hasFocus());
   QVERIFY(PressKey(QStringLiteral("Down")));
   QTRY_COMPARE(w.SelectedRow(), 1);
   QVERIFY(PressKey(QStringLiteral("ctrl+c")));
-  const QString path = QDir(dir.path()).absoluteFilePath(QStringLiteral("B.save"));
+  const QString path = QDir(saves.dir.path()).absoluteFilePath(QStringLiteral("B.save"));
   const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
   QTRY_COMPARE(Paste(QStringLiteral("text/uri-list")).trimmed(), uri);
   QCOMPARE(Paste(QStringLiteral("UTF8_STRING")), path.toUtf8());
@@ -188,15 +195,13 @@ void TRealInputTest::ctrlCCopiesTheSelectedSaveForAFileManager() {
 
 void TRealInputTest::theMenuKeyAndShiftF10OpenTheRowMenu() {
   if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("needs xclip");
-  QTemporaryDir dir;
-  WriteThreeSaves(dir.path());
-  Window w(Args(dir.path()));
+  ThreeSaves saves;
+  Window& w = saves.w;
   QStringList opened;
   w.form.SetFileManagerOpener([&opened](const QString& folder, const platform::TNativeString& fileName) {
     opened << QDir(folder).absolutePath() + QLatin1Char('|') + QString::fromStdString(fileName);
   });
-  ShowFocused(w);
-  w.Load();
+  saves.Start();
   QTRY_VERIFY(w.list->hasFocus());
   for (const QString& key : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
     QVERIFY(PressKey(key));
@@ -220,7 +225,7 @@ void TRealInputTest::theMenuKeyAndShiftF10OpenTheRowMenu() {
   QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
   QCOMPARE(w.SelectedRow(), row);
   QVERIFY(PressKey(QStringLiteral("o")));
-  QTRY_COMPARE(opened, QStringList{QDir(dir.path()).absolutePath() + QLatin1Char('|')});
+  QTRY_COMPARE(opened, QStringList{QDir(saves.dir.path()).absolutePath() + QLatin1Char('|')});
 }
 
 void TRealInputTest::ctrlWAndCtrlQCloseTheWindow_data() {
@@ -231,11 +236,9 @@ void TRealInputTest::ctrlWAndCtrlQCloseTheWindow_data() {
 
 void TRealInputTest::ctrlWAndCtrlQCloseTheWindow() {
   QFETCH(QString, key);
-  QTemporaryDir dir;
-  WriteThreeSaves(dir.path());
-  Window w(Args(dir.path()));
-  ShowFocused(w);
-  w.Load();
+  ThreeSaves saves;
+  saves.Start();
+  Window& w = saves.w;
   QVERIFY(PressKey(key));
   QTRY_VERIFY(!w.form.isVisible());
 }
