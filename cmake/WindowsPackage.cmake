@@ -21,6 +21,7 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 # The zip holds its files in a folder of its name; the installer's files go
 # straight into the installation folder.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/WindowsPackageOptions.cmake)
 set(CPACK_NSIS_EXECUTABLE makensis)
 set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/resources/windows/installer)
 set(CPACK_PELLOMAR_INSTALLER_ICON ${PROJECT_SOURCE_DIR}/resources/windows/pellomar.ico)
