@@ -19,8 +19,6 @@ HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** obje
   return result;
 }
 
-HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-  return win32thumbnail::ModuleReferences().load() == 0 ? S_OK : S_FALSE;
-}
+HRESULT STDAPICALLTYPE DllCanUnloadNow() { return win32thumbnail::ModuleReferences().load() == 0 ? S_OK : S_FALSE; }
 
 }  // extern "C"

@@ -171,8 +171,10 @@ int Compare(const fs::path& pngs, const fs::path& ppms) {
     }
     std::size_t differing = 0;
     for (std::size_t i = 0; i < a->Rgb.size(); ++i) differing += a->Rgb[i] != b->Rgb[i] ? 1 : 0;
-    if (differing > 0) fault(c.Name, std::to_string(differing) + " colour bytes differ");
-    else std::printf("%s: %d x %d alike\n", c.Name, a->Width, a->Height);
+    if (differing > 0)
+      fault(c.Name, std::to_string(differing) + " colour bytes differ");
+    else
+      std::printf("%s: %d x %d alike\n", c.Name, a->Width, a->Height);
   }
   return faults == 0 ? 0 : 1;
 }

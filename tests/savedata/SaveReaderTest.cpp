@@ -454,7 +454,8 @@ struct BeginningCase {
 
 TEST(SaveBeginning, IsTakenForASaveOnlyWithAZlibStreamWhereTheHeaderPoints) {
   const Bytes save = savewriter::BuildSave(savewriter::FullSampleSave());
-  const Bytes farBody = savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(savewriter::FullSampleSave())), 4000);
+  const Bytes farBody =
+      savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(savewriter::FullSampleSave())), 4000);
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   png.resize(5000, 0x41);
   Bytes textSave(600, 0);

@@ -89,8 +89,6 @@ TEST_P(Win32Resources, ManifestAndIcon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Win32Resources, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<TProgram>& info) {
-                           return std::to_string(info.index);
-                         });
+                         [](const ::testing::TestParamInfo<TProgram>& info) { return std::to_string(info.index); });
 
 }  // namespace

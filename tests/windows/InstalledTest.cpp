@@ -71,8 +71,9 @@ class Installed : public ::testing::Test {
 TEST_F(Installed, TheFilesAreInTheUsersProgramsFolderAndNothingElse) {
   std::set<std::wstring> names;
   for (const auto& entry : fs::directory_iterator(InstallFolder())) names.insert(entry.path().filename().native());
-  const std::set<std::wstring> expected = {L"LICENSE.txt",      L"README.txt",  L"pellomar-cli.exe",
-                                           L"pellomar-thumbnails.dll", L"pellomar.exe", L"uninstall.exe"};
+  const std::set<std::wstring> expected = {L"LICENSE.txt",      L"README.txt",
+                                           L"pellomar-cli.exe", L"pellomar-thumbnails.dll",
+                                           L"pellomar.exe",     L"uninstall.exe"};
   EXPECT_EQ(names, expected);
 }
 
@@ -126,8 +127,9 @@ TEST_F(Installed, TheUninstallEntryNamesTheProgramItsVersionAndItsRemoval) {
 TEST_F(Installed, SavesBelongToPellomarWhereTheyBelongedToNoProgram) {
   const std::wstring folder = InstallFolder();
   // The program that had .save before the installation, if any, keeps it.
-  const std::wstring owner =
-      Environment(L"PELLOMAR_TEST_SAVE_OWNER").empty() ? L"Pellomar.VordaSave" : Environment(L"PELLOMAR_TEST_SAVE_OWNER");
+  const std::wstring owner = Environment(L"PELLOMAR_TEST_SAVE_OWNER").empty()
+                                 ? L"Pellomar.VordaSave"
+                                 : Environment(L"PELLOMAR_TEST_SAVE_OWNER");
   const std::wstring open = L"\"" + folder + L"\\pellomar.exe\" \"%1\"";
   const std::wstring icon = folder + L"\\pellomar.exe,0";
   const std::wstring progIdHandler = std::wstring(L"Software\\Classes\\Pellomar.VordaSave\\") + kThumbnailHandler;
@@ -178,8 +180,10 @@ class ThroughTheShell : public Installed {
     }
   }
   static void TearDownTestSuite() {
-    for (const std::wstring& key : CopiedKeys()) RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str());
-    for (const std::wstring& key : CopiedKeys()) RegDeleteKeyW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str());
+    for (const std::wstring& key : CopiedKeys())
+      RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str());
+    for (const std::wstring& key : CopiedKeys())
+      RegDeleteKeyW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str());
     Installed::TearDownTestSuite();
   }
   static std::vector<std::wstring> CopiedKeys() {

@@ -54,8 +54,9 @@ class TCountingStream final : public IStream {
     return n == size ? S_OK : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* place) override {
-    const LONGLONG base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? LONGLONG(offset_)
-                                                                                     : LONGLONG(bytes_.size());
+    const LONGLONG base = origin == STREAM_SEEK_SET   ? 0
+                          : origin == STREAM_SEEK_CUR ? LONGLONG(offset_)
+                                                      : LONGLONG(bytes_.size());
     if (base + move.QuadPart < 0) return STG_E_INVALIDFUNCTION;
     offset_ = std::size_t(base + move.QuadPart);
     if (place) place->QuadPart = offset_;
@@ -201,8 +202,8 @@ TEST_F(ThumbnailProvider, ShrinksToTheSideAskedForAndNeverEnlarges) {
       {"the largest side asked for", 5000, 10, 4096, 4096, 8},
   };
   for (const SizeCase& c : cases) {
-    const TResult r = Thumbnail(SaveWithShot(c.Width, c.Height, savewriter::GradientPixels(c.Width, c.Height, 3)),
-                                c.Side);
+    const TResult r =
+        Thumbnail(SaveWithShot(c.Width, c.Height, savewriter::GradientPixels(c.Width, c.Height, 3)), c.Side);
     ASSERT_EQ(r.Result, S_OK) << c.Label;
     EXPECT_EQ(r.Width, c.ExpectedWidth) << c.Label;
     EXPECT_EQ(r.Height, c.ExpectedHeight) << c.Label;

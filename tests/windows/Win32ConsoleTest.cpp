@@ -70,7 +70,8 @@ TEST(Win32Console, TheTableShowsEveryNameAsCharactersOnAConsole) {
   ASSERT_NE(console, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(SetConsoleScreenBufferSize(console, COORD{200, kSaves + 20}));
   HANDLE err = InheritableTempFile();
-  HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE in =
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
   std::wstring commandLine = QuotedArgument(ListerPath()) + L" --sort Name " + QuotedArgument(dir.Path().native());
   STARTUPINFOW startup{};
