@@ -33,7 +33,7 @@ std::size_t WholeSequences(const std::string& text) {
 }
 
 // Gathered console text is shown once it reaches this many bytes.
-constexpr std::size_t kConsolePiece = 16 * 1024;
+constexpr std::size_t kConsolePiece = std::size_t{16} * 1024;
 
 }  // namespace
 

@@ -456,25 +456,29 @@ TEST(SaveBeginning, IsTakenForASaveOnlyWithAZlibStreamWhereTheHeaderPoints) {
   const Bytes save = savewriter::BuildSave(savewriter::FullSampleSave());
   const Bytes farBody =
       savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(savewriter::FullSampleSave())), 4000);
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.resize(5000, 0x41);
-  Bytes textSave(600, 0);
-  const std::string text = "[General]\nPlayer=Harbour\nLevel=7\n";
-  std::copy(text.begin(), text.end(), textSave.begin());
+  savewriter::ByteWriter png;
+  png.U8(0x89).Raw(std::string("PNG\r\n\x1A\n")).Fill(5000, 0x41);
+  savewriter::ByteWriter textSave;
+  textSave.Raw(std::string("[General]\nPlayer=Harbour\nLevel=7\n")).Fill(600);
   // An engine's binary save whose bytes 16 to 19 happen to point inside it.
-  Bytes engineSave = {'G', 'V', 'A', 'S', 2, 0, 0, 0, 5, 2, 0, 0, 4, 0, 27, 0, 32, 0, 0, 0};
-  engineSave.resize(32, 0);
-  const std::string engine = "++UE5+Release-5.3";
-  engineSave.insert(engineSave.end(), engine.begin(), engine.end());
-  engineSave.resize(2000, 0x11);
+  savewriter::ByteWriter engineSave;
+  engineSave.Raw(std::string("GVAS"))
+      .U32(2)
+      .U32(517)
+      .U16(4)
+      .U16(27)
+      .U32(32)
+      .Fill(12)
+      .Raw(std::string("++UE5+Release-5.3"));
+  engineSave.Fill(2000, 0x11);
   const BeginningCase cases[] = {
       {"a save", save, true},
       {"a save whose body starts far on", farBody, true},
       {"the best compression's header", WithByte(WithByte(save, 28, 0x78), 29, 0xDA), true},
       {"the lowest window's header", WithByte(WithByte(save, 28, 0x08), 29, 0x1D), true},
-      {"another game's text save", textSave, false},
-      {"another engine's binary save", engineSave, false},
-      {"a PNG named .save", png, false},
+      {"another game's text save", textSave.Data(), false},
+      {"another engine's binary save", engineSave.Data(), false},
+      {"a PNG named .save", png.Data(), false},
       {"a header shorter than 28 bytes", Bytes(save.begin(), save.begin() + 27), false},
       {"a body offset past the end", WithByte(save, 17, 0x7F), false},
       {"a file that ends inside the zlib header", Bytes(save.begin(), save.begin() + 29), false},
