@@ -19,7 +19,8 @@ TBackgroundLoad::~TBackgroundLoad() {
 void TBackgroundLoad::Run(TVordaSaves& saves, const platform::TNativeString& dir, TLoadSettings settings,
                           const std::function<void()>& beforeLoad, const std::function<void()>& afterLoad) {
   settings.Stop = &stop_;
-  settings.Progress = [this](std::int32_t done, std::int32_t found) {
+  settings.Progress = [this, callerProgress = std::move(settings.Progress)](std::int32_t done, std::int32_t found) {
+    if (callerProgress) callerProgress(done, found);
     found_.store(found, std::memory_order_relaxed);
     done_.store(done, std::memory_order_relaxed);
     listed_.store(true, std::memory_order_relaxed);
@@ -44,6 +45,10 @@ void TBackgroundLoad::Tell() {
 
 TBackgroundLoad::TNews TBackgroundLoad::Collect() {
   told_ = false;
+  return Peek();
+}
+
+TBackgroundLoad::TNews TBackgroundLoad::Peek() const {
   TNews news;
   news.Finished = finished_;
   news.Done = done_.load(std::memory_order_relaxed);

@@ -31,7 +31,8 @@ class TBackgroundLoad {
   };
 
   // Runs beforeLoad, if given, then loads dir into saves with settings
-  // (whose Progress and Stop this takes over), then runs afterLoad, if
+  // (whose Stop this takes over; their Progress is called before the load's
+  // own news is noted), then runs afterLoad, if
   // given, all on the load's own thread: freeing what the previous load
   // left and working on the new records (such as composing their texts)
   // stay off the window's thread too. notify is called on the load's thread
@@ -52,6 +53,10 @@ class TBackgroundLoad {
 
   // The latest news; lets notify be called again.
   TNews Collect();
+  // The latest news, leaving notify silent until Collect(): a window that
+  // shows progress only so often looks without asking for more messages.
+  // The end of the load is always told, collected or not.
+  TNews Peek() const;
 
   // Waits for the load's thread to end, then rethrows what afterLoad threw.
   void Wait();

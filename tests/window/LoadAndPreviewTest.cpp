@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: its controls, the load cycle and
 // its rows, the preview, the file-manager request and the keys.
 #include "WindowFixture.h"
+#include "text/SaveTexts.h"
 
 using namespace windowtest;
 
@@ -105,10 +106,12 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
     WriteSave(dir.path(), ("s" + std::to_string(i) + ".save").c_str(), SaveWithShot(i, 2, 2));
 
   Window w(Args(dir.path()));
+  // One file after the other, so that "before the failure" is well defined.
+  w.form.SetLoadSettings([](TLoadSettings& settings) { settings.Jobs = 1; });
   int calls = 0;
   w.form.SetRowTexts([&calls](const TVordaSave& save) {
     if (++calls == 3) throw std::runtime_error("Broken template in the text table");
-    return SaveRowTexts(save);
+    return text::SaveTexts(save);
   });
 
   // The error message comes after the completion: while it is up, the
@@ -147,7 +150,7 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
   QVERIFY(!w.image->Image().isNull());
 
   // The next load, without the fault, lists everything.
-  w.form.SetRowTexts(SaveRowTexts);
+  w.form.SetRowTexts(text::SaveTexts);
   w.Reload();
   QCOMPARE(w.Rows(), 4);
 }
