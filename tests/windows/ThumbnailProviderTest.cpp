@@ -319,4 +319,21 @@ TEST_F(ThumbnailProvider, MayBeUnloadedOnlyWithNoObjectAndNoLockLeft) {
   EXPECT_EQ(canUnloadNow_(), S_OK);
 }
 
+TEST_F(ThumbnailProvider, ReadsNoFurtherThanTheScreenshot) {
+  // A progress block of two MiB that do not compress: a reading that went
+  // on past the screenshot would pull them through the stream.
+  savewriter::SaveContent save = savewriter::FullSampleSave();
+  save.ProgressSize = 12 + (2u << 20);
+  std::uint32_t state = 7;
+  for (int i = 0; i < (2 << 20); ++i) {
+    state = state * 1664525u + 1013904223u;
+    save.Tail.push_back(std::uint8_t(state >> 24));
+  }
+  const Bytes file = savewriter::BuildSave(save);
+  ASSERT_GT(file.size(), std::size_t{2} << 20);
+  const TResult r = Thumbnail(file, 256);
+  ASSERT_EQ(r.Result, S_OK);
+  EXPECT_LT(r.Handed, std::size_t{256} << 10) << "of " << file.size() << " bytes";
+}
+
 }  // namespace
