@@ -70,6 +70,17 @@ class TStoppableSource final : public platform::TByteSource {
   const std::atomic<bool>& stop_;
 };
 
+// Reads exactly size bytes, or gives false.
+bool ReadWhole(platform::TByteSource& source, std::uint8_t* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::int64_t n = source.Read(buffer + got, size - got);
+    if (n <= 0) return false;
+    got += std::size_t(n);
+  }
+  return true;
+}
+
 // Reads the screenshot block into the record. Gives false on a failure.
 //
 // A block is taken as a whole: its fields count only once all of its bytes
@@ -173,15 +184,33 @@ bool TSaveReader::ReadFile(platform::TReadOnlyFile& file, TVordaSave& record) {
     platform::TReadOnlyFile& File;
     ~TCloser() { File.Close(); }
   } closer{file};
+  return ReadHeaderAndBody(file, record);
+}
+
+bool TSaveReader::ReadSource(platform::TSeekableSource& source, TVordaSave& record) {
+  return source.Seek(0) && ReadHeaderAndBody(source, record);
+}
+
+bool TSaveReader::ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record) {
   std::uint8_t header[kFileHeaderSize];
-  std::size_t got = 0;
-  while (got < sizeof header) {
-    const std::int64_t n = file.Read(header + got, sizeof header - got);
-    if (n <= 0) return false;
-    got += std::size_t(n);
+  if (!ReadWhole(source, header, sizeof header)) return false;
+  if (!source.Seek(ReadU32(header + kDataOffsetAt))) return false;
+  return ReadBody(source, record);
+}
+
+bool BeginsLikeSave(platform::TSeekableSource& source) {
+  std::uint8_t header[kFileHeaderSize];
+  std::uint8_t zlibHeader[2];
+  if (!ReadWhole(source, header, sizeof header) || !source.Seek(ReadU32(header + kDataOffsetAt)) ||
+      !ReadWhole(source, zlibHeader, sizeof zlibHeader)) {
+    return false;
   }
-  if (!file.Seek(ReadU32(header + kDataOffsetAt))) return false;
-  return ReadBody(file, record);
+  // Deflate with a window of at most 32 KiB, no preset dictionary, and the
+  // check bits that make the two bytes a multiple of 31.
+  const unsigned method = zlibHeader[0] & 0x0Fu;
+  const unsigned window = zlibHeader[0] >> 4;
+  const bool dictionary = (zlibHeader[1] & 0x20u) != 0;
+  return method == 8 && window <= 7 && !dictionary && ((unsigned(zlibHeader[0]) << 8) | zlibHeader[1]) % 31 == 0;
 }
 
 bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record) {
