@@ -105,13 +105,17 @@ bool TLoadCycle::ChooseFolder() {
 
 void TLoadCycle::StartLoad() {
   // The folder is followed from before its listing, so that a save added or
-  // removed meanwhile is not missed.
+  // removed meanwhile is not missed. Changes seen until now are in the
+  // listing: only those that come during the load are taken up after it.
+  followTimer_.Clear();
+  {
+    const std::lock_guard<std::mutex> hold(changesLock_);
+    renames_.clear();
+  }
   if (!watch_ || watched_ != path_) {
     watch_.reset();
-    followTimer_.Clear();
     {
       const std::lock_guard<std::mutex> hold(changesLock_);
-      renames_.clear();
       folderGone_ = false;
     }
     watched_ = path_;
