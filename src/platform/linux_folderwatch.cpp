@@ -16,10 +16,10 @@ namespace platform {
 
 namespace {
 
-// No IN_ATTRIB: reading a file may change its access time, and the load
-// would then follow its own reading.
+// IN_ATTRIB counts for the folder itself only: its permissions taken away
+// make it unreadable. A file's attributes do not change what the list shows.
 constexpr std::uint32_t kEvents = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
 
 class TInotifyWatch final : public TFolderWatch {
  public:
@@ -80,6 +80,8 @@ class TInotifyWatch final : public TFolderWatch {
         for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
           const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
           at += ssize_t(sizeof(inotify_event) + event->len);
+          // Events of the folder itself have no name.
+          if ((event->mask & IN_ATTRIB) && event->len != 0) continue;
           any = true;
           const TNativeString name = event->len ? TNativeString(event->name) : TNativeString();
           if (event->mask & IN_MOVED_FROM) movedFrom[event->cookie] = name;

@@ -367,6 +367,15 @@ void TLoadCycle::StartFollowing() {
     return;
   }
   following_ = true;
+  std::string reason;
+  const viewrules::TFolderState state = viewrules::FolderState(platform::WithTrailingDelimiter(path_), reason);
+  if (watch_ && state != viewrules::fsReadable) {
+    // A watch need not tell when a folder that cannot be listed can be
+    // again (its permissions given back): it is looked at now and then, and
+    // watched again by the load that lists it.
+    watch_.reset();
+    watched_.clear();
+  }
   if (watch_) {
     // Changes seen during the load are taken up once they settle.
     if (followTimer_.Pending()) view_.StartTimer(ctFollow, Milliseconds(followTimer_.Wait(now_())));
@@ -376,9 +385,7 @@ void TLoadCycle::StartFollowing() {
   view_.StartTimer(ctFollow, Milliseconds(kLookAgain));
   // A folder that is there but not watched says so; one that is not there
   // already says why the list is empty.
-  std::string reason;
-  if (!watchFailure_.empty() &&
-      viewrules::FolderState(platform::WithTrailingDelimiter(path_), reason) == viewrules::fsReadable)
+  if (!watchFailure_.empty() && state == viewrules::fsReadable)
     view_.ShowStatus(FillNumbered(Text(wtNotWatched), {platform::FromUtf8(watchFailure_)}));
 }
 
