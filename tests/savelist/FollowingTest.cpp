@@ -78,6 +78,7 @@ TEST(Following, ChangesDuringALoadAreTakenUpAfterIt) {
   rig.Start(dir.Path());
   rig.HoldReads();
   rig.Cycle.Reload();
+  ASSERT_TRUE(rig.Gate.WaitArrived(1, TCycleRig::kPatience));  // listed
   const auto start = rig.Now;
   rig.Watches.Change();
   rig.Deliver();
@@ -195,6 +196,11 @@ const TKeepCase kKeepCases[] = {
      {"a.save", "x.save", "c.save"}, "x.save", scChapter, viewrules::saUp},
     {"a rename of another save", {}, "b.save", {{"c.save", "d.save"}}, true, {"a.save", "b.save", "d.save"},
      "b.save", scFile, viewrules::saUp},
+    // A save written beside and renamed onto the selected one stays selected.
+    {"a save replaced by a rename onto it", {}, "b.save", {{"c.save", "b.save"}}, true, {"a.save", "b.save"},
+     "b.save", scFile, viewrules::saUp},
+    {"the selected save renamed onto another", {}, "b.save", {{"b.save", "c.save"}}, true, {"a.save", "c.save"},
+     "c.save", scFile, viewrules::saUp},
     // Without the pair the save is gone from the list: the first row then.
     {"a rename seen as a change", {}, "b.save", {{"b.save", "z.save"}}, false, {"a.save", "c.save", "z.save"},
      "a.save", scFile, viewrules::saUp},

@@ -311,6 +311,80 @@ TEST(LoadCycleEnd, DoubleClickShowsTheSelectedSaveInTheFileManager) {
   EXPECT_EQ(rig.View.Calls, TCalls{"OpenFileManager(" + dir.Path().string() + ", b.save)"});
 }
 
+TEST(LoadCycleEnd, RowsSayWhetherTheirSavesWereReadWhole) {
+  TempDir dir;
+  WriteSaves(dir.Path(), {"whole.save"});
+  savewriter::Bytes cut = savewriter::BuildSave(savewriter::SampleSave(1, 20, 20));
+  cut.resize(cut.size() / 2);
+  savewriter::WriteFile(dir.Path() / "cut.save", cut);
+  savewriter::WriteFile(dir.Path() / "empty.save", {});
+  TCycleRig rig;
+  rig.Start(dir.Path());
+  ASSERT_EQ(rig.View.Rows, (std::vector<std::string>{"cut.save", "empty.save", "whole.save"}));
+  EXPECT_FALSE(rig.Cycle.List().Row(0)->Complete);
+  EXPECT_FALSE(rig.Cycle.List().Row(1)->Complete);
+  EXPECT_TRUE(rig.Cycle.List().Row(2)->Complete);
+  EXPECT_EQ(rig.Cycle.List().Text(1, scFile), u"empty.save");
+  EXPECT_EQ(rig.Cycle.List().Text(2, scChapter), u"1");
+}
+
+TEST(LoadCycleEnd, EveryCycleThatBeginsEnds) {
+  TempDir dir;
+  WriteSaves(dir.Path(), {"a.save"});
+  TCycleRig rig;
+  rig.Start(dir.Path());
+  rig.Cycle.btnPathClick(true);  // cancelled
+  rig.Cycle.Reload();
+  ASSERT_TRUE(rig.Settle());
+  rig.View.Ask = [&](platform::TNativeString& folder) {
+    folder = (dir.Path() / "missing").native();
+    return true;
+  };
+  rig.Cycle.btnPathClick(true);
+  ASSERT_TRUE(rig.Settle());
+  rig.View.Ask = [](platform::TNativeString&) -> bool { throw std::runtime_error("No dialog today."); };
+  rig.Cycle.btnPathClick(true);
+  ASSERT_TRUE(rig.Settle());
+  EXPECT_EQ(rig.View.Errors, std::vector<std::u16string>{u"No dialog today."});
+  const auto count = [&](const std::string& call) { return std::count(rig.View.Calls.begin(), rig.View.Calls.end(), call); };
+  EXPECT_EQ(count("ShowBusy(true)"), 5);
+  EXPECT_EQ(count("ShowBusy(false)"), 5);
+  EXPECT_EQ(rig.Cycle.LoadsCompleted(), 5);
+  EXPECT_FALSE(rig.View.Busy);
+  // A failed dialog leaves the folder as it was.
+  EXPECT_EQ(Utf8Name(rig.Cycle.Path()), (dir.Path() / "missing").string());
+}
+
+TEST(LoadCycleEnd, ClosingCallsTheViewNoMore) {
+  TempDir dir;
+  for (int i = 0; i < 300; ++i)
+    WriteSave(dir.Path(), {.File = "s" + std::to_string(i) + ".save", .ShotWidth = 200, .ShotHeight = 100});
+  for (const bool whileLoading : {false, true}) {
+    SCOPED_TRACE(whileLoading ? "while loading" : "while a screenshot is read");
+    TCycleRig::TClock::time_point now{};
+    TStandInView view(now);
+    const TDefaultWindowTexts texts;
+    {
+      TLoadCycle cycle(view, texts);
+      view.Attach(cycle);
+      cycle.SetLoadSettings([](TLoadSettings& settings) { settings.KeptScreenshotMemory = 0; });
+      cycle.FormCreate({Native("pellomar"), dir.Path().native()});
+      (void)view.TakePosted(std::chrono::milliseconds(0));
+      cycle.Handle(ceDoLoad);
+      if (!whileLoading) {
+        while (cycle.Loading())
+          for (const TCycleEvent event : view.TakePosted(std::chrono::milliseconds(100))) cycle.Handle(event);
+        for (int row = 1; row < 50; ++row) cycle.lstMainClick(row);
+      }
+      EXPECT_EQ(cycle.Loading(), whileLoading);
+    }
+    const std::size_t calls = view.Calls.size();
+    (void)view.TakePosted(std::chrono::milliseconds(0));
+    EXPECT_TRUE(view.TakePosted(std::chrono::milliseconds(300)).empty());
+    EXPECT_EQ(view.Calls.size(), calls);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The sort.
 
