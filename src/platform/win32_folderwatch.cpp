@@ -68,6 +68,8 @@ class TDirectoryWatch final : public TFolderWatch {
   void Run() {
     // DWORD-aligned, as the system writes its records.
     std::vector<DWORD> buffer(16384);
+    // The old name of a rename whose new name may come in the next buffer.
+    TNativeString renamedFrom;
     for (;;) {
       OVERLAPPED overlapped{};
       overlapped.hEvent = done_;
@@ -97,7 +99,7 @@ class TDirectoryWatch final : public TFolderWatch {
         continue;
       }
       // got 0: more changes than the buffer held; a change all the same.
-      TNativeString renamedFrom;
+      if (!got) renamedFrom.clear();
       const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
       for (DWORD at = 0; got && at < got;) {
         FILE_NOTIFY_INFORMATION info;
