@@ -3,6 +3,7 @@
 // the preview of screenshots beyond the memory kept.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -46,7 +47,7 @@ const TStartCase kStartCases[] = {
      "Slot 1.save"},
     {"a folder with a trailing delimiter",
      [](const fs::path& r) { return std::vector<std::string>{(r / "saves").string() + "/"}; }, false,
-     [](const fs::path& r) { return (r / "saves").string() + "/"; }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
+     [](const fs::path& r) { return (r / "saves").string() + char(fs::path::preferred_separator); }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
      "Slot 1.save"},
     {"a save: its folder, with it selected",
      [](const fs::path& r) { return std::vector<std::string>{(r / "saves" / "Slot 2.save").string()}; }, true,
@@ -88,7 +89,8 @@ TEST(LoadCycleStart, ChoosesTheFolderFromTheArguments) {
     rig.Start(c.Arguments(root.Path()));
     const std::string path = c.Path(root.Path());
     EXPECT_EQ(Utf8Name(rig.Cycle.Path()), path);
-    EXPECT_EQ(rig.View.FolderLine, path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+    const bool trailing = path.size() > 1 && path.back() == char(fs::path::preferred_separator);
+    EXPECT_EQ(rig.View.FolderLine, trailing ? path.substr(0, path.size() - 1) : path);
     if (!c.Rows.empty()) {
       EXPECT_EQ(rig.View.Rows, c.Rows);
     }
