@@ -39,8 +39,8 @@ struct TSaveSpec {
 };
 
 inline void WriteSave(const std::filesystem::path& dir, const TSaveSpec& spec) {
-  savewriter::SaveContent save = savewriter::SampleSave(spec.Chapter, std::max(spec.ShotWidth, 1),
-                                                        std::max(spec.ShotHeight, 1));
+  savewriter::SaveContent save =
+      savewriter::SampleSave(spec.Chapter, std::max(spec.ShotWidth, 1), std::max(spec.ShotHeight, 1));
   save.Name = spec.Name;
   save.Chapter = spec.Chapter;
   save.PlayTime = spec.PlayTime;
@@ -130,8 +130,8 @@ class TStandInView final : public TSaveListView {
     TPreview preview{picture != nullptr, picture ? picture->Width() : 0, picture ? picture->Height() : 0,
                      Utf8Name(fileName)};
     Note("ShowPreview(" +
-         (picture ? std::to_string(preview.Width) + "x" + std::to_string(preview.Height) : std::string("none")) +
-         ", " + preview.FileName + ")");
+         (picture ? std::to_string(preview.Width) + "x" + std::to_string(preview.Height) : std::string("none")) + ", " +
+         preview.FileName + ")");
     Previews.push_back(preview);
   }
   bool AskForFolder(platform::TNativeString& folder) override {
@@ -329,8 +329,8 @@ class TCycleRig {
   bool Settle() {
     const auto until = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
-      const std::deque<TCycleEvent> events = View.TakePosted(
-          Cycle.Loading() ? std::chrono::milliseconds(100) : std::chrono::milliseconds(0));
+      const std::deque<TCycleEvent> events =
+          View.TakePosted(Cycle.Loading() ? std::chrono::milliseconds(100) : std::chrono::milliseconds(0));
       for (const TCycleEvent event : events) Cycle.Handle(event);
       if (events.empty() && !Cycle.Loading() && !View.AnyPosted()) return true;
       if (std::chrono::steady_clock::now() > until) {

@@ -42,33 +42,59 @@ struct TStartCase {
 std::string Relative(const fs::path& path) { return fs::relative(path, fs::current_path()).string(); }
 
 const TStartCase kStartCases[] = {
-    {"a folder", [](const fs::path& r) { return std::vector<std::string>{(r / "saves").string()}; }, true,
-     [](const fs::path& r) { return (r / "saves").string(); }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
+    {"a folder",
+     [](const fs::path& r) { return std::vector<std::string>{(r / "saves").string()}; },
+     true,
+     [](const fs::path& r) { return (r / "saves").string(); },
+     {"Slot 1.save", "Slot 2.save", "slot 3.save"},
      "Slot 1.save"},
     {"a folder with a trailing delimiter",
-     [](const fs::path& r) { return std::vector<std::string>{(r / "saves").string() + "/"}; }, false,
-     [](const fs::path& r) { return (r / "saves").string() + char(fs::path::preferred_separator); }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
+     [](const fs::path& r) { return std::vector<std::string>{(r / "saves").string() + "/"}; },
+     false,
+     [](const fs::path& r) { return (r / "saves").string() + char(fs::path::preferred_separator); },
+     {"Slot 1.save", "Slot 2.save", "slot 3.save"},
      "Slot 1.save"},
     {"a save: its folder, with it selected",
-     [](const fs::path& r) { return std::vector<std::string>{(r / "saves" / "Slot 2.save").string()}; }, true,
-     [](const fs::path& r) { return (r / "saves").string(); }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
+     [](const fs::path& r) { return std::vector<std::string>{(r / "saves" / "Slot 2.save").string()}; },
+     true,
+     [](const fs::path& r) { return (r / "saves").string(); },
+     {"Slot 1.save", "Slot 2.save", "slot 3.save"},
      "Slot 2.save"},
     {"a missing path, with the game's folder",
-     [](const fs::path& r) { return std::vector<std::string>{(r / "saves" / "gone").string()}; }, true,
-     [](const fs::path& r) { return (r / "default").string(); }, {"Default.save"}, "Default.save"},
+     [](const fs::path& r) { return std::vector<std::string>{(r / "saves" / "gone").string()}; },
+     true,
+     [](const fs::path& r) { return (r / "default").string(); },
+     {"Default.save"},
+     "Default.save"},
     {"a missing path, without the game's folder",
-     [](const fs::path& r) { return std::vector<std::string>{(r / "gone.save").string()}; }, false,
-     [](const fs::path&) { return fs::current_path().string(); }, {}, "(none)"},
-    {"no argument, with the game's folder", [](const fs::path&) { return std::vector<std::string>{}; }, true,
-     [](const fs::path& r) { return (r / "default").string(); }, {"Default.save"}, "Default.save"},
-    {"no argument, without the game's folder", [](const fs::path&) { return std::vector<std::string>{}; }, false,
-     [](const fs::path&) { return fs::current_path().string(); }, {}, "(none)"},
+     [](const fs::path& r) { return std::vector<std::string>{(r / "gone.save").string()}; },
+     false,
+     [](const fs::path&) { return fs::current_path().string(); },
+     {},
+     "(none)"},
+    {"no argument, with the game's folder",
+     [](const fs::path&) { return std::vector<std::string>{}; },
+     true,
+     [](const fs::path& r) { return (r / "default").string(); },
+     {"Default.save"},
+     "Default.save"},
+    {"no argument, without the game's folder",
+     [](const fs::path&) { return std::vector<std::string>{}; },
+     false,
+     [](const fs::path&) { return fs::current_path().string(); },
+     {},
+     "(none)"},
     {"a relative folder stays relative",
-     [](const fs::path& r) { return std::vector<std::string>{Relative(r / "saves")}; }, true,
-     [](const fs::path& r) { return Relative(r / "saves"); }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
+     [](const fs::path& r) { return std::vector<std::string>{Relative(r / "saves")}; },
+     true,
+     [](const fs::path& r) { return Relative(r / "saves"); },
+     {"Slot 1.save", "Slot 2.save", "slot 3.save"},
      "Slot 1.save"},
-    {"a relative save", [](const fs::path& r) { return std::vector<std::string>{Relative(r / "saves/slot 3.save")}; },
-     false, [](const fs::path& r) { return Relative(r / "saves"); }, {"Slot 1.save", "Slot 2.save", "slot 3.save"},
+    {"a relative save",
+     [](const fs::path& r) { return std::vector<std::string>{Relative(r / "saves/slot 3.save")}; },
+     false,
+     [](const fs::path& r) { return Relative(r / "saves"); },
+     {"Slot 1.save", "Slot 2.save", "slot 3.save"},
      "slot 3.save"},
 };
 
@@ -348,7 +374,9 @@ TEST(LoadCycleEnd, EveryCycleThatBeginsEnds) {
   rig.Cycle.btnPathClick(true);
   ASSERT_TRUE(rig.Settle());
   EXPECT_EQ(rig.View.Errors, std::vector<std::u16string>{u"No dialog today."});
-  const auto count = [&](const std::string& call) { return std::count(rig.View.Calls.begin(), rig.View.Calls.end(), call); };
+  const auto count = [&](const std::string& call) {
+    return std::count(rig.View.Calls.begin(), rig.View.Calls.end(), call);
+  };
   EXPECT_EQ(count("ShowBusy(true)"), 5);
   EXPECT_EQ(count("ShowBusy(false)"), 5);
   EXPECT_EQ(rig.Cycle.LoadsCompleted(), 5);
@@ -416,8 +444,7 @@ const TSortCase kSortCases[] = {
     {"chapters descending", {scChapter, scChapter}, {"a.save", "c.save", "b.save"}, scChapter, viewrules::saDown},
     {"play times by value", {scPlayTime}, {"c.save", "a.save", "b.save"}, scPlayTime, viewrules::saUp},
     {"time stamps by value", {scDateTime}, {"b.save", "a.save", "c.save"}, scDateTime, viewrules::saUp},
-    {"time stamps descending", {scDateTime, scDateTime}, {"c.save", "a.save", "b.save"}, scDateTime,
-     viewrules::saDown},
+    {"time stamps descending", {scDateTime, scDateTime}, {"c.save", "a.save", "b.save"}, scDateTime, viewrules::saDown},
     // Names equal but for case keep the order they had.
     {"names ignoring case", {scName}, {"b.save", "a.save", "c.save"}, scName, viewrules::saUp},
     {"names descending", {scName, scName}, {"a.save", "c.save", "b.save"}, scName, viewrules::saDown},
@@ -649,13 +676,11 @@ TEST(LoadCyclePreview, ReadsScreenshotsNotKeptAgain) {
   // Room for one screenshot of 4 x 3 at most.
   rig.Cycle.SetLoadSettings([](TLoadSettings& settings) { settings.KeptScreenshotMemory = 4 * 3 * 4; });
   rig.Start(dir.Path());
-  const auto shown = [&](const std::string& preview) {
-    return rig.WaitFor([&] { return rig.Called(preview); });
-  };
-  for (const auto& [row, first, then] :
-       {std::tuple{0, "ShowPreview(none, a.save)", "ShowPreview(4x3, a.save)"},
-        std::tuple{1, "ShowPreview(none, b.save)", "ShowPreview(7x2, b.save)"},
-        std::tuple{2, "ShowPreview(none, c.save)", ""}, std::tuple{3, "ShowPreview(none, d.save)", "ShowPreview(5x5, d.save)"}}) {
+  const auto shown = [&](const std::string& preview) { return rig.WaitFor([&] { return rig.Called(preview); }); };
+  for (const auto& [row, first, then] : {std::tuple{0, "ShowPreview(none, a.save)", "ShowPreview(4x3, a.save)"},
+                                         std::tuple{1, "ShowPreview(none, b.save)", "ShowPreview(7x2, b.save)"},
+                                         std::tuple{2, "ShowPreview(none, c.save)", ""},
+                                         std::tuple{3, "ShowPreview(none, d.save)", "ShowPreview(5x5, d.save)"}}) {
     SCOPED_TRACE(row);
     if (row > 0) {
       rig.ForgetCalls();
