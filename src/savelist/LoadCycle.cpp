@@ -254,10 +254,10 @@ void TLoadCycle::FinishLoad() {
   } else if (list_.Count() == 0 && !failed) {
     ExplainEmptyList();
   }
-  FinishCycle(failed, std::move(error));
+  FinishCycle(failed, error);
 }
 
-void TLoadCycle::FinishCycle(bool failed, std::u16string error) {
+void TLoadCycle::FinishCycle(bool failed, const std::u16string& error) {
   view_.ShowBusy(false);
   CompleteLoad();
   ++loadsCompleted_;

@@ -104,7 +104,7 @@ class TLoadCycle {
   void OnLoadNews();
   void ShowProgress(const TBackgroundLoad::TNews& news);
   void FinishLoad();
-  void FinishCycle(bool failed, std::u16string error);
+  void FinishCycle(bool failed, const std::u16string& error);
   void CompleteLoad();
   void ExplainEmptyList();
   void OnScreenshotRead();
