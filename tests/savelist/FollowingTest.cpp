@@ -378,3 +378,66 @@ TEST(Following, AFolderTheSystemDoesNotWatchIsLookedAtEveryFewSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TLookCase {
+  const char* Title;
+  std::function<void(const fs::path& dir)> Change;
+  bool Seen;
+};
+
+const TLookCase kLookCases[] = {
+    {"nothing", [](const fs::path&) {}, false},
+    {"a save added", [](const fs::path& d) { WriteSaves(d, {"new.save"}); }, true},
+    {"a save in capitals added", [](const fs::path& d) { WriteSaves(d, {"NEW.SAVE"}); }, true},
+    {"a save removed", [](const fs::path& d) { fs::remove(d / "a.save"); }, true},
+    {"a save renamed", [](const fs::path& d) { fs::rename(d / "a.save", d / "c.save"); }, true},
+    {"a save rewritten, its size the same",
+     [](const fs::path& d) {
+       const auto before = fs::last_write_time(d / "a.save");
+       WriteSave(d, {.File = "a.save", .Chapter = 1});
+       fs::last_write_time(d / "a.save", before + std::chrono::seconds(1));
+     },
+     true},
+    {"a save rewritten, its size another", [](const fs::path& d) { WriteSave(d, {.File = "a.save", .ShotWidth = 8}); },
+     true},
+    {"another file added",
+     [](const fs::path& d) {
+       savewriter::WriteFile(d / "notes.txt", {1, 2});
+     },
+     false},
+    {"a file named almost like a save", [](const fs::path& d) { savewriter::WriteFile(d / "a.saves", {1}); }, false},
+    {"the folder emptied",
+     [](const fs::path& d) {
+       fs::remove(d / "a.save");
+       fs::remove(d / "b.save");
+     },
+     true},
+    {"the folder removed", [](const fs::path& d) { fs::remove_all(d); }, true},
+};
+
+TEST(FolderLook, SeesWhatChangesTheList) {
+  for (const TLookCase& c : kLookCases) {
+    SCOPED_TRACE(c.Title);
+    TempDir root;
+    const fs::path dir = root.Path() / "saves";
+    fs::create_directories(dir);
+    WriteSaves(dir, {"a.save", "b.save"});
+    const platform::TNativeString folder = platform::WithTrailingDelimiter(dir.native());
+    const std::uint64_t before = FolderLook(folder);
+    EXPECT_EQ(FolderLook(folder), before);
+    c.Change(dir);
+    EXPECT_EQ(FolderLook(folder) != before, c.Seen);
+  }
+}
+
+TEST(FolderLook, TellsAMissingFolderFromAnEmptyOne) {
+  TempDir root;
+  const platform::TNativeString folder = platform::WithTrailingDelimiter((root.Path() / "saves").native());
+  const std::uint64_t missing = FolderLook(folder);
+  fs::create_directories(root.Path() / "saves");
+  EXPECT_NE(FolderLook(folder), missing);
+}
+
+}  // namespace
