@@ -41,6 +41,21 @@ struct TStartCase {
 
 std::string Relative(const fs::path& path) { return fs::relative(path, fs::current_path()).string(); }
 
+// The process's current directory for a scope.
+class TCurrentDirectory {
+ public:
+  explicit TCurrentDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~TCurrentDirectory() {
+    std::error_code ignored;
+    fs::current_path(old_, ignored);
+  }
+  TCurrentDirectory(const TCurrentDirectory&) = delete;
+  TCurrentDirectory& operator=(const TCurrentDirectory&) = delete;
+
+ private:
+  fs::path old_;
+};
+
 const TStartCase kStartCases[] = {
     {"a folder",
      [](const fs::path& r) { return std::vector<std::string>{(r / "saves").string()}; },
@@ -104,6 +119,9 @@ TEST(LoadCycleStart, ChoosesTheFolderFromTheArguments) {
   fs::create_directories(root.Path() / "default");
   WriteSaves(root.Path() / "saves", {"slot 3.save", "Slot 1.save", "Slot 2.save"});
   WriteSaves(root.Path() / "default", {"Default.save"});
+  // Beside the folders, so that they have a relative path on every system.
+  fs::create_directories(root.Path() / "work");
+  const TCurrentDirectory work(root.Path() / "work");
   for (const TStartCase& c : kStartCases) {
     SCOPED_TRACE(c.Title);
     TCycleRig rig;
