@@ -67,8 +67,9 @@ TEST(Following, TakesChangesUpOnceTheyHaveSettled) {
     }
     EXPECT_EQ(ReloadTimes(rig, start), c.Reloads);
     EXPECT_EQ(rig.View.Rows, (std::vector<std::string>{"a.save", "b.save"}));
-    // One watch all along.
-    EXPECT_EQ(rig.Watches.Made(), 1U);
+    // One watch at a time, one for each load.
+    EXPECT_EQ(rig.Watches.Alive(), 1U);
+    EXPECT_EQ(rig.Watches.Made(), c.Reloads.size() + 1);
   }
 }
 
