@@ -140,3 +140,26 @@ TEST(FollowingThroughTheSystem, ARenameKeepsTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FollowingThroughTheSystem, ALoadDoesNotFollowItsOwnReading) {
+  TempDir dir;
+  WriteSaves(dir.Path(), {"a.save", "b.save", "c.save"});
+  TCycleRig rig(true);
+  // Every screenshot read again from its file when previewed.
+  rig.Cycle.SetLoadSettings([](TLoadSettings& settings) { settings.KeptScreenshotMemory = 0; });
+  rig.Start(dir.Path());
+  for (std::int32_t row = 0; row < 3; ++row) {
+    rig.ClickRow(row);
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.Called("ShowPreview(4x3, " + rig.View.Rows[std::size_t(row)] + ")"); }));
+  }
+  rig.Cycle.Reload();
+  ASSERT_TRUE(rig.Settle());
+  rig.WaitFor([] { return false; }, std::chrono::milliseconds(300));
+  rig.Advance(5s);
+  EXPECT_EQ(rig.Cycle.LoadsCompleted(), 2);
+  EXPECT_EQ(FollowTimers(rig), 0U);
+}
+
+}  // namespace
