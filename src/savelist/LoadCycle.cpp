@@ -362,14 +362,6 @@ void TLoadCycle::StartFollowing() {
     return;
   }
   following_ = true;
-  std::string reason;
-  const viewrules::TFolderState state = viewrules::FolderState(platform::WithTrailingDelimiter(path_), reason);
-  if (watch_ && state != viewrules::fsReadable) {
-    // A watch need not tell when a folder that cannot be listed can be
-    // again (its permissions given back): it is looked at now and then, and
-    // watched again by the load that lists it.
-    watch_.reset();
-  }
   if (watch_) {
     // Changes seen during the load are taken up once they settle.
     if (followTimer_.Pending()) view_.StartTimer(ctFollow, Milliseconds(followTimer_.Wait(now_())));
@@ -378,8 +370,11 @@ void TLoadCycle::StartFollowing() {
   lastLook_ = FolderLook(platform::WithTrailingDelimiter(path_));
   view_.StartTimer(ctFollow, Milliseconds(kLookAgain));
   // A folder that is there but not watched says so; one that is not there
-  // already says why the list is empty.
-  if (!watchFailure_.empty() && state == viewrules::fsReadable)
+  // already says why the list is empty. (One that cannot be listed gets no
+  // watch either: it is looked at until it can be.)
+  std::string reason;
+  if (!watchFailure_.empty() &&
+      viewrules::FolderState(platform::WithTrailingDelimiter(path_), reason) == viewrules::fsReadable)
     view_.ShowStatus(FillNumbered(Text(wtNotWatched), {platform::FromUtf8(watchFailure_)}));
 }
 
