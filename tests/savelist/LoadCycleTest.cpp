@@ -3,11 +3,13 @@
 // the preview of screenshots beyond the memory kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../support/TempDir.h"
@@ -32,8 +34,9 @@ struct TStartCase {
   // folders of the test: saves/ (three saves) and default/ (one).
   std::function<std::vector<std::string>(const fs::path& root)> Arguments;
   bool DefaultFolder;  // whether the game's own folder is found
-  // The folder listed (from the root's folders, or the current directory
-  // when "."), the folder line, the rows and the row selected.
+  // The folder the cycle lists, as it keeps it (the folder line shows it
+  // without a trailing delimiter), the rows (not compared when none) and
+  // the row selected.
   std::function<std::string(const fs::path& root)> Path;
   std::vector<std::string> Rows;
   std::string Selected;
