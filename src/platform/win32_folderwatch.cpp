@@ -30,8 +30,9 @@ std::string SystemError(DWORD code) {
 
 class TDirectoryWatch final : public TFolderWatch {
  public:
-  TDirectoryWatch(const TNativeString& folder, TFolderChanged changed) : changed_(std::move(changed)) {
-    folder_ = CreateFileW(folder.empty() ? L"." : folder.c_str(), FILE_LIST_DIRECTORY,
+  TDirectoryWatch(const TNativeString& folder, TFolderChanged changed)
+      : changed_(std::move(changed)), path_(folder.empty() ? L"." : folder) {
+    folder_ = CreateFileW(path_.c_str(), FILE_LIST_DIRECTORY,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     if (folder_ == INVALID_HANDLE_VALUE) {
@@ -68,6 +69,8 @@ class TDirectoryWatch final : public TFolderWatch {
   void Run() {
     // DWORD-aligned, as the system writes its records.
     std::vector<DWORD> buffer(16384);
+    // The old name of a rename whose new name may come in the next buffer.
+    TNativeString renamedFrom;
     for (;;) {
       OVERLAPPED overlapped{};
       overlapped.hEvent = done_;
@@ -79,12 +82,25 @@ class TDirectoryWatch final : public TFolderWatch {
         changed_(changes);
         return;
       }
+      // The system tells nothing of the folder itself moved away or deleted
+      // (it stays until its last handle is closed): it is looked for at its
+      // path now and then.
       const HANDLE waits[2] = {quit_, done_};
-      const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+      DWORD woke = WAIT_TIMEOUT;
+      bool gone = false;
+      while (woke == WAIT_TIMEOUT && !gone) {
+        woke = WaitForMultipleObjects(2, waits, FALSE, kLookForFolder);
+        if (woke == WAIT_TIMEOUT) gone = !StillAtItsPath();
+      }
       if (woke != WAIT_OBJECT_0 + 1) {
         CancelIo(folder_);
         DWORD ignored = 0;
         GetOverlappedResult(folder_, &overlapped, &ignored, TRUE);
+        if (gone) {
+          TFolderChanges changes;
+          changes.FolderGone = true;
+          changed_(changes);
+        }
         return;
       }
       DWORD got = 0;
@@ -97,7 +113,7 @@ class TDirectoryWatch final : public TFolderWatch {
         continue;
       }
       // got 0: more changes than the buffer held; a change all the same.
-      TNativeString renamedFrom;
+      if (!got) renamedFrom.clear();
       const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
       for (DWORD at = 0; got && at < got;) {
         FILE_NOTIFY_INFORMATION info;
@@ -114,7 +130,24 @@ class TDirectoryWatch final : public TFolderWatch {
     }
   }
 
+  // Whether the folder at the watch's path is still the one watched.
+  bool StillAtItsPath() const {
+    const HANDLE there = CreateFileW(path_.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (there == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    const bool same = !GetFileInformationByHandle(folder_, &a) || !GetFileInformationByHandle(there, &b) ||
+                      (a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                       a.nFileIndexLow == b.nFileIndexLow);
+    CloseHandle(there);
+    return same;
+  }
+
+  static constexpr DWORD kLookForFolder = 1000;  // milliseconds
+
   TFolderChanged changed_;
+  TNativeString path_;
   HANDLE folder_ = INVALID_HANDLE_VALUE;
   HANDLE quit_ = nullptr;
   HANDLE done_ = nullptr;

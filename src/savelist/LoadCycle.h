@@ -157,7 +157,6 @@ class TLoadCycle {
   bool following_ = false;
   std::unique_ptr<platform::TFolderWatch> watch_;
   std::string watchFailure_;  // why the system gave no watch
-  platform::TNativeString watched_;
   TFollowTimer followTimer_;
   std::uint64_t lastLook_ = 0;
   std::mutex changesLock_;
