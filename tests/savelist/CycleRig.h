@@ -146,6 +146,15 @@ class TStandInView final : public TSaveListView {
   void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) override {
     Note("OpenFileManager(" + Utf8Name(folder) + ", " + Utf8Name(fileName) + ")");
   }
+  void OpenFolder(const platform::TNativeString& folder) override { Note("OpenFolder(" + Utf8Name(folder) + ")"); }
+  void CopyFile(const TSaveFile& file) override {
+    Note("CopyFile(" + Utf8Name(file.Path) + ", " + platform::ToUtf8(file.Text) + ")");
+    Copied = file;
+  }
+  void CopyText(const std::u16string& text) override {
+    Note("CopyText(" + platform::ToUtf8(text) + ")");
+    Copied = TSaveFile{{}, text};
+  }
 
   // The events posted and not yet delivered, taken; waits up to limit for
   // the first when there is none.
@@ -180,6 +189,7 @@ class TStandInView final : public TSaveListView {
   std::vector<TProgress> Progress;
   std::vector<TPreview> Previews;
   std::vector<std::u16string> Errors;
+  TSaveFile Copied;  // the clipboard
   std::function<bool(platform::TNativeString&)> Ask;  // the folder dialog; cancelled when unset
   std::function<void()> WhileError;                   // while the message box is up
 
