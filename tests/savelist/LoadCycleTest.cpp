@@ -646,9 +646,9 @@ TEST(LoadCycleProgress, ShowsProgressAtMostEvery50Milliseconds) {
   EXPECT_EQ(texts[0], u"Loading saves…");
   EXPECT_EQ(rig.View.Progress[1].Found, 16);
   EXPECT_EQ(rig.View.Progress[1].Done, 4);
-  EXPECT_EQ(texts[1], u"Loading saves: 4 of 16");
-  EXPECT_EQ(texts[2], u"Loading saves: 9 of 16");
-  EXPECT_EQ(texts[3], u"Loading saves: 14 of 16");
+  EXPECT_EQ(texts[1], u"Loading saves: 4 of 16 (Esc stops)");
+  EXPECT_EQ(texts[2], u"Loading saves: 9 of 16 (Esc stops)");
+  EXPECT_EQ(texts[3], u"Loading saves: 14 of 16 (Esc stops)");
   EXPECT_EQ(texts[4], u"");  // the end of the load
   EXPECT_EQ(at, (std::vector<std::chrono::milliseconds>{0ms, 50ms, 100ms, 150ms, 160ms}));
   EXPECT_EQ(rig.View.Rows.size(), 16U);
