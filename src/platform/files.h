@@ -93,6 +93,27 @@ class TFileOpeningScope {
   TFileOpeningScope& operator=(const TFileOpeningScope&) = delete;
 };
 
+// A stand-in for a file system that stops answering, for tests: while one is
+// set (SetReadHold), each TReadOnlyFile opened through a folder under a name
+// it Chooses calls Hold before every read and Closed once it is closed, on
+// the thread reading it. Hold may keep that thread for as long as it likes,
+// as a read of a dead network share does. It must outlive every file it
+// chose.
+class TReadHold {
+ public:
+  virtual bool Chooses(const TNativeString& name) = 0;
+  virtual void Hold() = 0;
+  virtual void Closed() = 0;
+
+ protected:
+  ~TReadHold() = default;
+};
+
+// Sets the hold for files opened from now on; null (the default) for none.
+void SetReadHold(TReadHold* hold);
+// The hold set that chooses name, or null; for the file layer's Open.
+TReadHold* ReadHoldFor(const TNativeString& name);
+
 // A file opened for reading only. Opening never blocks and never creates,
 // truncates or locks anything: it succeeds only for a regular file that no
 // other process is known to hold open for writing.
@@ -111,6 +132,7 @@ class TReadOnlyFile final : public TByteSource {
   void Close();
 
  private:
+  TReadHold* hold_ = nullptr;  // the test hold that chose this file, if any
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -278,6 +279,7 @@ bool TReadOnlyFile::Open(const TFolder& folder, const TNativeString& name) {
   Close();
   if (!folder.IsOpen()) return false;
   fd_ = KeptIfReadable(::openat(folder.state_->fd, name.c_str(), kReadFlags));
+  if (fd_ >= 0) hold_ = ReadHoldFor(name);
   return fd_ >= 0;
 }
 
@@ -288,6 +290,7 @@ bool TReadOnlyFile::Seek(std::uint64_t offset) {
 
 std::int64_t TReadOnlyFile::Read(void* buffer, std::size_t size) {
   if (fd_ < 0) return -1;
+  if (hold_) hold_->Hold();
   for (;;) {
     ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return got;
@@ -300,6 +303,7 @@ void TReadOnlyFile::Close() {
     ::close(fd_);
     fd_ = -1;
   }
+  if (hold_) std::exchange(hold_, nullptr)->Closed();
 }
 
 bool IsExistingDirectory(const TNativeString& path) {

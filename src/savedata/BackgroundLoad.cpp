@@ -57,57 +57,91 @@ void TBackgroundLoad::Wait() {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-TScreenshotReader::TScreenshotReader(std::function<void()> notify) : notify_(std::move(notify)) {
-  thread_ = std::thread([this] { Run(); });
+struct TScreenshotReader::TState {
+  explicit TState(std::function<void()> notify) : Notify(std::move(notify)) {}
+
+  const std::function<void()> Notify;
+  std::mutex Lock;
+  std::condition_variable Wake;     // a request, or the reader's end
+  std::condition_variable Changed;  // notify has returned
+  bool Quit = false;                // the reader is gone: call and touch nothing of its user's
+  bool Requested = false;
+  std::uint64_t RequestTicket = 0;
+  platform::TNativeString RequestDir, RequestFile;
+  bool Answered = false;
+  std::uint64_t AnswerTicket = 0;
+  std::unique_ptr<platform::TBitmap> Answer;
+  bool Reading = false;    // a file is being read, with the lock let go
+  bool Notifying = false;  // notify is being called
+  std::atomic<bool> Abandon{false};
+};
+
+TScreenshotReader::TScreenshotReader(std::function<void()> notify)
+    : state_(std::make_shared<TState>(std::move(notify))) {
+  thread_ = std::thread([state = state_] { Run(state); });
 }
 
 TScreenshotReader::~TScreenshotReader() {
+  bool reading = false;
   {
-    std::lock_guard<std::mutex> hold(lock_);
-    quit_ = true;
+    std::unique_lock<std::mutex> lock(state_->Lock);
+    state_->Quit = true;
+    state_->Abandon = true;
+    // The user's notify may be under way; it is never called again after.
+    state_->Changed.wait(lock, [this] { return !state_->Notifying; });
+    reading = state_->Reading;
   }
-  abandon_ = true;
-  wake_.notify_one();
-  thread_.join();
+  state_->Wake.notify_one();
+  // A reading the system holds is not waited for: the thread owns what it
+  // reads with, and sees Quit once the reading returns.
+  if (reading)
+    thread_.detach();
+  else
+    thread_.join();
 }
 
 void TScreenshotReader::Request(std::uint64_t ticket, platform::TNativeString dir, platform::TNativeString fileName) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
-    requested_ = true;
-    requestTicket_ = ticket;
-    requestDir_ = std::move(dir);
-    requestFile_ = std::move(fileName);
+    std::lock_guard<std::mutex> hold(state_->Lock);
+    state_->Requested = true;
+    state_->RequestTicket = ticket;
+    state_->RequestDir = std::move(dir);
+    state_->RequestFile = std::move(fileName);
   }
-  wake_.notify_one();
+  state_->Wake.notify_one();
 }
 
 bool TScreenshotReader::Collect(std::uint64_t& ticket, std::unique_ptr<platform::TBitmap>& screenshot) {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (!answered_) return false;
-  answered_ = false;
-  ticket = answerTicket_;
-  screenshot = std::move(answer_);
+  std::lock_guard<std::mutex> hold(state_->Lock);
+  if (!state_->Answered) return false;
+  state_->Answered = false;
+  ticket = state_->AnswerTicket;
+  screenshot = std::move(state_->Answer);
   return true;
 }
 
-void TScreenshotReader::Run() {
-  std::unique_lock<std::mutex> lock(lock_);
+void TScreenshotReader::Run(const std::shared_ptr<TState>& state) {
+  std::unique_lock<std::mutex> lock(state->Lock);
   for (;;) {
-    wake_.wait(lock, [this] { return quit_ || requested_; });
-    if (quit_) return;
-    requested_ = false;
-    const std::uint64_t ticket = requestTicket_;
-    const platform::TNativeString dir = std::move(requestDir_), file = std::move(requestFile_);
+    state->Wake.wait(lock, [&] { return state->Quit || state->Requested; });
+    if (state->Quit) return;
+    state->Requested = false;
+    const std::uint64_t ticket = state->RequestTicket;
+    const platform::TNativeString dir = std::move(state->RequestDir), file = std::move(state->RequestFile);
+    state->Reading = true;
     lock.unlock();
-    std::unique_ptr<platform::TBitmap> screenshot = ReadSaveScreenshot(dir, file, &abandon_);
+    std::unique_ptr<platform::TBitmap> screenshot = ReadSaveScreenshot(dir, file, &state->Abandon);
     lock.lock();
-    if (quit_) return;
-    answered_ = true;
-    answerTicket_ = ticket;
-    answer_ = std::move(screenshot);
+    state->Reading = false;
+    if (state->Quit) return;
+    state->Answered = true;
+    state->AnswerTicket = ticket;
+    state->Answer = std::move(screenshot);
+    state->Notifying = true;
     lock.unlock();
-    if (notify_) notify_();
+    if (state->Notify) state->Notify();
     lock.lock();
+    state->Notifying = false;
+    state->Changed.notify_all();
   }
 }
