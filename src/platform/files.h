@@ -148,6 +148,12 @@ bool IsExistingDirectory(const TNativeString& path);
 // device, FIFO or socket.
 bool IsExistingFile(const TNativeString& path);
 
+// Why path cannot be looked at, in the system's words, when something other
+// than its absence stops it: no permission to search a folder on the way, a
+// loop of symbolic links. Empty when it exists, and when it (or a folder on
+// the way) does not.
+std::string LookupFailure(const TNativeString& path);
+
 // The process's current directory; "." when its name cannot be had or is too
 // long to be handed to the system as one path.
 TNativeString CurrentDirectory();

@@ -329,6 +329,23 @@ bool IsExistingFile(const TNativeString& path) {
   return regular;
 }
 
+std::string LookupFailure(const TNativeString& path) {
+  if (path.empty()) return {};
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return {};
+  int error = errno;
+  if (error == ENAMETOOLONG) {
+    const int fd = OpenLongPath(path, kSearchOnly);
+    if (fd >= 0) {
+      ::close(fd);
+      return {};
+    }
+    error = errno;
+  }
+  if (error == ENOENT || error == ENOTDIR) return {};
+  return ErrorText(error);
+}
+
 TNativeString CurrentDirectory() {
   // A longer name could not be handed back to the system whole; "." names
   // the same folder for every use this process makes of it.

@@ -180,6 +180,13 @@ bool IsExistingFile(const TNativeString& path) {
          !(attributes & FILE_ATTRIBUTE_DEVICE);
 }
 
+std::string LookupFailure(const TNativeString& path) {
+  if (path.empty() || GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return {};
+  return ErrorText(error);
+}
+
 TNativeString CurrentDirectory() {
   DWORD needed = GetCurrentDirectoryW(0, nullptr);
   if (needed == 0) return L".";

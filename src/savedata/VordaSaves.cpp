@@ -341,7 +341,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   std::uint64_t inFlight_ = 0;
   bool appending_ = false;  // a worker is appending
   bool quit_ = false;
-  bool abandoned_ = false;        // the load has ended: workers leave at once
+  bool abandoned_ = false;         // the load has ended: workers leave at once
   std::atomic<bool> halt_{false};  // the workers' stop: no file started, readings under way end
   std::exception_ptr failure_;
 };
