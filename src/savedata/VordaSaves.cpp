@@ -132,6 +132,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   bool Run(unsigned jobs, const std::atomic<bool>* stop) {
     std::vector<std::thread> workers;
     workers.reserve(jobs);
+    std::vector<char> joined(jobs, 0);
     {
       const std::lock_guard lock(mutex_);
       exited_.assign(jobs, false);
@@ -155,22 +156,33 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     if (workers.empty()) return false;
 
     std::unique_lock lock(mutex_);
-    while (running_ > 0 && !quit_ && !Requested(stop)) changed_.wait_for(lock, kStopPoll);
+    // Workers that have ended are joined at once: a worker that left for
+    // lack of memory gives its stack back.
+    const auto joinEnded = [&] {
+      for (std::size_t i = 0; i < workers.size(); ++i) {
+        if (joined[i] || !exited_[i]) continue;
+        joined[i] = 1;
+        lock.unlock();
+        workers[i].join();
+        lock.lock();
+      }
+    };
+    while (running_ > 0 && !quit_ && !Requested(stop)) {
+      changed_.wait_for(lock, kStopPoll);
+      joinEnded();
+    }
     // From here on no worker starts a file or touches the caller's things;
     // those inside the callbacks or appending are waited for.
     halt_ = true;
     abandoned_ = true;
     admitted_.notify_all();
     changed_.wait(lock, [this] { return callers_ == 0; });
-    std::vector<bool> exited = exited_;
+    joinEnded();
+    // The others are held in the system, or about to end.
+    for (std::size_t i = 0; i < workers.size(); ++i)
+      if (!joined[i]) workers[i].detach();
     const std::exception_ptr failure = failure_;
     lock.unlock();
-    for (std::size_t i = 0; i < workers.size(); ++i) {
-      if (exited[i])
-        workers[i].join();
-      else
-        workers[i].detach();
-    }
     if (failure) std::rethrow_exception(failure);
     // What a stop left: the readings finished after one that was not. No
     // worker touches a reading once the load is abandoned.

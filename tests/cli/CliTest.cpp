@@ -556,6 +556,45 @@ TEST(Cli, PathsInMessagesAreShownVisiblyAndAPermissionProblemIsNamed) {
   fs::permissions(unsearchable, fs::perms::owner_all);
 }
 
+TEST(Cli, MemoryThatRunsOutGivesIncompleteRecordsOrAMessageButNeverAnAbort) {
+  // A sanitizer's lister reserves terabytes of address space for itself.
+  if (PELLOMAR_CLI_SANITIZED) GTEST_SKIP() << "a sanitized lister cannot run under an address-space limit";
+  TempDir dir;
+  // Screenshots of 16 MiB each, of a few kilobytes on disk.
+  constexpr int kSaves = 40;
+  savewriter::SaveContent save = savewriter::SampleSave(0, 2048, 2048);
+  save.Shot->Pixels.assign(save.Shot->Pixels.size(), 0x40);
+  const savewriter::Bytes file = savewriter::BuildSave(save);
+  for (int i = 0; i < kSaves; ++i) savewriter::WriteFile(dir.Path() / ("s" + std::to_string(i) + ".save"), file);
+  const ProgramResult free = Cli({"--json", dir.Path().string()});
+  ASSERT_EQ(free.Status, 0) << free.Err;
+
+  // Each run either lists every save, those whose memory ran out marked
+  // incomplete, or says that memory ran out: never an abort.
+  for (const char* limit : {"100000", "150000", "200000", "400000"}) {
+    for (const char* jobs : {"1", "16", "64"}) {
+      SCOPED_TRACE(std::string("address space ") + limit + " KiB, jobs " + jobs);
+      const ProgramResult run = RunProgram(
+          "/bin/sh", {"-c", std::string("ulimit -v ") + limit + " && exec \"$0\" \"$@\"", PELLOMAR_CLI_PATH, "--json",
+                      "--jobs", jobs, dir.Path().string()},
+          kFixedLocale);
+      if (run.Status == 1) {
+        EXPECT_EQ(run.Err, "pellomar-cli: out of memory\n");
+        continue;
+      }
+      ASSERT_EQ(run.Status, 0) << run.Err;
+      const auto listed = nlohmann::json::parse(run.Out);
+      EXPECT_EQ(listed.size(), std::size_t(kSaves));
+      for (const auto& entry : listed) {
+        // A record is complete with every field, or marked incomplete.
+        if (entry.at("complete") != true) continue;
+        EXPECT_FALSE(entry.at("screenshot").is_null()) << entry.dump();
+        EXPECT_EQ(entry.at("name"), "Harbour at dawn");
+      }
+    }
+  }
+}
+
 TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {
   TempDir dir;
   const std::string folder = dir.Path().string();
