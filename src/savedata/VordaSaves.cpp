@@ -168,7 +168,11 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       }
     };
     while (running_ > 0 && !quit_ && !Requested(stop)) {
-      changed_.wait_for(lock, kStopPoll);
+      // Only the caller's stop flag is looked at without being signalled.
+      if (stop)
+        changed_.wait_for(lock, kStopPoll);
+      else
+        changed_.wait(lock);
       joinEnded();
     }
     // From here on no worker starts a file or touches the caller's things;
