@@ -574,10 +574,10 @@ TEST(Cli, MemoryThatRunsOutGivesIncompleteRecordsOrAMessageButNeverAnAbort) {
   for (const char* limit : {"100000", "150000", "200000", "400000"}) {
     for (const char* jobs : {"1", "16", "64"}) {
       SCOPED_TRACE(std::string("address space ") + limit + " KiB, jobs " + jobs);
-      const ProgramResult run = RunProgram(
-          "/bin/sh", {"-c", std::string("ulimit -v ") + limit + " && exec \"$0\" \"$@\"", PELLOMAR_CLI_PATH, "--json",
-                      "--jobs", jobs, dir.Path().string()},
-          kFixedLocale);
+      const ProgramResult run = RunProgram("/bin/sh",
+                                           {"-c", std::string("ulimit -v ") + limit + " && exec \"$0\" \"$@\"",
+                                            PELLOMAR_CLI_PATH, "--json", "--jobs", jobs, dir.Path().string()},
+                                           kFixedLocale);
       if (run.Status == 1) {
         EXPECT_EQ(run.Err, "pellomar-cli: out of memory\n");
         continue;
