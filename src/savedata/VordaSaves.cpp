@@ -136,6 +136,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     {
       const std::lock_guard lock(mutex_);
       exited_.assign(jobs, false);
+      stop_ = stop;
     }
     for (unsigned i = 0; i < jobs; ++i) {
       try {
@@ -320,6 +321,9 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         slot.Result = std::move(reading);
         slot.Done = true;
         AppendFinished(lock);
+        // The caller's stop, seen between files as a load on one thread
+        // sees it, rather than only once the calling thread looks.
+        if (Requested(stop_)) halt_ = true;
       }
     } catch (...) {
       {
@@ -339,9 +343,11 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   const std::shared_ptr<const platform::TFolder> folder_;
   const std::shared_ptr<const std::vector<platform::TNativeString>> names_;
   // The caller's: touched only by the calling thread and by workers inside
-  // a TCallerScope.
+  // a TCallerScope (the stop flag is set under the lock before any worker
+  // starts).
   const TLoadSettings* settings_;
   const TAppender* append_;
+  const std::atomic<bool>* stop_ = nullptr;
 
   std::mutex mutex_;
   std::condition_variable admitted_;  // memory freed or the earliest file moved: for Admit
