@@ -222,8 +222,8 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     explicit TCallerScope(TParallelLoad& load) : load_(load) {}
     ~TCallerScope() {
       const std::lock_guard lock(load_.mutex_);
-      --load_.callers_;
-      load_.changed_.notify_all();
+      // Only an abandoned load waits for the callers to leave.
+      if (--load_.callers_ == 0 && load_.abandoned_) load_.changed_.notify_all();
     }
     TCallerScope(const TCallerScope&) = delete;
     TCallerScope& operator=(const TCallerScope&) = delete;
