@@ -215,23 +215,6 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     std::size_t index_ = 0;
   };
 
-  // While one lives, its worker may touch the caller's things: the load
-  // waits for it before it ends.
-  class TCallerScope {
-   public:
-    explicit TCallerScope(TParallelLoad& load) : load_(load) {}
-    ~TCallerScope() {
-      const std::lock_guard lock(load_.mutex_);
-      // Only an abandoned load waits for the callers to leave.
-      if (--load_.callers_ == 0 && load_.abandoned_) load_.changed_.notify_all();
-    }
-    TCallerScope(const TCallerScope&) = delete;
-    TCallerScope& operator=(const TCallerScope&) = delete;
-
-   private:
-    TParallelLoad& load_;
-  };
-
   bool Stopping() const { return quit_ || halt_.load(std::memory_order_relaxed); }
 
   bool Admit(std::size_t index, std::size_t size) {
@@ -275,16 +258,14 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     appending_ = false;
   }
 
-  // Whether the worker may go on to the callbacks and the collection; counts
-  // it among those the load waits for when it may.
-  bool EnterCaller() {
-    const std::lock_guard lock(mutex_);
-    if (abandoned_) return false;
-    ++callers_;
-    return true;
+  // Ends a worker's stay among the caller's things; with the lock held.
+  void LeaveCaller() {
+    // Only an abandoned load waits for the callers to leave.
+    if (--callers_ == 0 && abandoned_) changed_.notify_all();
   }
 
   void Work(std::size_t worker) {
+    bool inCaller = false;  // counted in callers_
     try {
       // One thread opens file after file.
       const platform::TFileOpeningScope opening;
@@ -301,10 +282,15 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         }
         gate.SetFile(index);
         TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &halt_);
-        if (!EnterCaller()) break;
-        const TCallerScope caller(*this);
-        RunReadCallback(reading, *settings_);
         std::unique_lock lock(mutex_);
+        if (abandoned_) break;
+        ++callers_;
+        inCaller = true;
+        if (settings_->Read) {
+          lock.unlock();
+          RunReadCallback(reading, *settings_);
+          lock.lock();
+        }
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
         if (slot.Admitted > 0 && (reading.Abandoned || !reading.Save || !reading.Save->Screenshot)) {
@@ -324,6 +310,8 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         // The caller's stop, seen between files as a load on one thread
         // sees it, rather than only once the calling thread looks.
         if (Requested(stop_)) halt_ = true;
+        inCaller = false;
+        LeaveCaller();
       }
     } catch (...) {
       {
@@ -331,6 +319,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         if (!failure_) failure_ = std::current_exception();
         quit_ = true;
         appending_ = false;
+        if (inCaller) LeaveCaller();
       }
       admitted_.notify_all();
     }
@@ -342,8 +331,8 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
 
   const std::shared_ptr<const platform::TFolder> folder_;
   const std::shared_ptr<const std::vector<platform::TNativeString>> names_;
-  // The caller's: touched only by the calling thread and by workers inside
-  // a TCallerScope (the stop flag is set under the lock before any worker
+  // The caller's: touched only by the calling thread and by workers counted
+  // in callers_ (the stop flag is set under the lock before any worker
   // starts).
   const TLoadSettings* settings_;
   const TAppender* append_;
@@ -356,7 +345,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   std::vector<bool> exited_;  // for each worker: whether it has ended
   int running_ = 0;           // workers that have not ended
   int staying_ = 0;           // workers that have not left for lack of memory
-  int callers_ = 0;           // workers inside a TCallerScope
+  int callers_ = 0;           // workers among the caller's things: the callbacks, the collection
   int gateWaiting_ = 0;       // workers waiting in Admit
   std::size_t next_ = 0;      // the next file to start
   std::size_t earliest_ = 0;  // the earliest file not yet appended
