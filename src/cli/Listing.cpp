@@ -69,6 +69,8 @@ std::string ShownPath(const platform::TNativeString& path) {
   return platform::ToUtf8(VisibleText(platform::DisplayName(path)));
 }
 
+std::string ShownText(const std::string& utf8) { return platform::ToUtf8(VisibleText(platform::FromUtf8(utf8))); }
+
 int ColumnOfTitle(std::string_view title) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     const std::string_view candidate = kSaveColumnTitles[c];

@@ -26,15 +26,19 @@ namespace {
 
 constexpr const char* kVersion = PELLOMAR_VERSION;
 
+// The messages quote paths and arguments as given: every character of
+// theirs is shown visibly, so that none can break the line or reach the
+// terminal as a control sequence.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "pellomar-cli: %s\n", message.c_str());
+  std::fprintf(stderr, "pellomar-cli: %s\n", cli::ShownText(message).c_str());
   return 2;
 }
 
 // A command line the lister cannot use: what is wrong, and where to look, as
 // GNU tools say it.
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "pellomar-cli: %s\nTry 'pellomar-cli --help' for more information.\n", problem.c_str());
+  std::fprintf(stderr, "pellomar-cli: %s\nTry 'pellomar-cli --help' for more information.\n",
+               cli::ShownText(problem).c_str());
   return 2;
 }
 

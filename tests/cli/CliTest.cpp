@@ -554,6 +554,23 @@ TEST(Cli, PathsInMessagesAreShownVisiblyAndAPermissionProblemIsNamed) {
   }
   fs::permissions(unreadable, fs::perms::owner_all);
   fs::permissions(unsearchable, fs::perms::owner_all);
+
+  // The arguments a usage error quotes are shown the same way.
+  const struct {
+    std::vector<std::string> Args;
+    std::string Problem;
+  } usage[] = {
+      {{"one\nfolder", "two\x1b]0;title\x07"}, "more than one folder given: one\u240Afolder, two\u241B]0;title\u2407"},
+      {{"--bad\r"}, "unknown option: --bad\u240D"},
+      {{"--sort", "Na\x9Bme"}, "unknown column: Na\uFFFDme (File, Name, Chapter, PlayTime, DateTime or World)"},
+      {{"--jobs", "1\t"}, "--jobs needs a number from 1 to 1024: 1\u2409"},
+  };
+  for (const auto& c : usage) {
+    SCOPED_TRACE(c.Problem);
+    const ProgramResult run = Cli(c.Args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "pellomar-cli: " + c.Problem + "\nTry 'pellomar-cli --help' for more information.\n");
+  }
 }
 
 TEST(Cli, MemoryThatRunsOutGivesIncompleteRecordsOrAMessageButNeverAnAbort) {
