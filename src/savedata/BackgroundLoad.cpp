@@ -1,5 +1,6 @@
 #include "savedata/BackgroundLoad.h"
 
+#include <exception>
 #include <utility>
 
 TBackgroundLoad::TBackgroundLoad(TVordaSaves& saves, platform::TNativeString dir, TLoadSettings settings,
@@ -60,6 +61,15 @@ void TBackgroundLoad::Wait() {
 struct TScreenshotReader::TState {
   explicit TState(std::function<void()> notify) : Notify(std::move(notify)) {}
 
+  // Takes a request, replacing any that waits; with Lock held.
+  void Ask(std::uint64_t ticket, platform::TNativeString& dir, platform::TNativeString& fileName) {
+    Requested = true;
+    RequestTicket = ticket;
+    RequestDir = std::move(dir);
+    RequestFile = std::move(fileName);
+    Wake.notify_one();
+  }
+
   const std::function<void()> Notify;
   std::mutex Lock;
   std::condition_variable Wake;     // a request, or the reader's end
@@ -81,7 +91,9 @@ TScreenshotReader::TScreenshotReader(std::function<void()> notify)
   thread_ = std::thread([state = state_] { Run(state); });
 }
 
-TScreenshotReader::~TScreenshotReader() {
+TScreenshotReader::~TScreenshotReader() { Leave(); }
+
+void TScreenshotReader::Leave() {
   bool reading = false;
   {
     std::unique_lock<std::mutex> lock(state_->Lock);
@@ -103,12 +115,31 @@ TScreenshotReader::~TScreenshotReader() {
 void TScreenshotReader::Request(std::uint64_t ticket, platform::TNativeString dir, platform::TNativeString fileName) {
   {
     std::lock_guard<std::mutex> hold(state_->Lock);
-    state_->Requested = true;
-    state_->RequestTicket = ticket;
-    state_->RequestDir = std::move(dir);
-    state_->RequestFile = std::move(fileName);
+    if (!state_->Reading) {
+      state_->Ask(ticket, dir, fileName);
+      return;
+    }
   }
-  state_->Wake.notify_one();
+  // A reading is under way: it is abandoned, and a thread of its own reads
+  // the new request, so that a file the system never answers holds up no
+  // later reading. Without a new thread the request waits for the old one.
+  std::shared_ptr<TState> fresh;
+  std::thread thread;
+  try {
+    fresh = std::make_shared<TState>(state_->Notify);
+    thread = std::thread([fresh] { Run(fresh); });
+  } catch (const std::exception&) {
+    std::lock_guard<std::mutex> hold(state_->Lock);
+    state_->Ask(ticket, dir, fileName);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(fresh->Lock);
+    fresh->Ask(ticket, dir, fileName);
+  }
+  Leave();
+  state_ = std::move(fresh);
+  thread_ = std::move(thread);
 }
 
 bool TScreenshotReader::Collect(std::uint64_t& ticket, std::unique_ptr<platform::TBitmap>& screenshot) {

@@ -76,8 +76,10 @@ class TBackgroundLoad {
 
 // Reads the screenshots of saves again, one at a time on a thread of its
 // own. Only the latest request counts: one made while another is being read
-// replaces any that waits, so a selection moved quickly over many rows reads
-// only the rows it stops at.
+// abandons that reading and is read on a new thread, so a selection moved
+// quickly over many rows reads only the rows it stops at, and a file the
+// system never answers holds up no later request (its thread is left behind
+// as the destructor leaves it).
 class TScreenshotReader {
  public:
   // notify is called on the reading thread each time a reading has ended.
@@ -103,6 +105,9 @@ class TScreenshotReader {
   // left behind.
   struct TState;
   static void Run(const std::shared_ptr<TState>& state);
+  // Ends the reading thread's part in the reader: quits it, then joins it,
+  // or leaves it behind while the system holds its reading.
+  void Leave();
 
   std::shared_ptr<TState> state_;
   std::thread thread_;

@@ -39,11 +39,14 @@ class TStuckFile final : public platform::TReadHold {
     name_ = std::move(name);
     released_ = false;
     held_ = 0;
+    opened_ = 0;
     closed_ = 0;
   }
   bool Chooses(const platform::TNativeString& name) override {
     const std::lock_guard lock(mutex_);
-    return name == name_;
+    if (name != name_) return false;
+    ++opened_;
+    return true;
   }
   void Hold() override {
     std::unique_lock lock(mutex_);
@@ -56,6 +59,10 @@ class TStuckFile final : public platform::TReadHold {
     ++closed_;
     changed_.notify_all();
   }
+  int HeldCount() {
+    const std::lock_guard lock(mutex_);
+    return held_;
+  }
   bool WaitHeld() {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, kLimit, [this] { return held_ > 0; });
@@ -65,9 +72,10 @@ class TStuckFile final : public platform::TReadHold {
     released_ = true;
     changed_.notify_all();
   }
+  // Waits until every file chosen and held has been closed.
   bool WaitClosed() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kLimit, [this] { return closed_ > 0; });
+    return changed_.wait_for(lock, kLimit, [this] { return closed_ >= opened_; });
   }
 
  private:
@@ -75,7 +83,8 @@ class TStuckFile final : public platform::TReadHold {
   std::condition_variable changed_;
   platform::TNativeString name_;
   bool released_ = false;
-  int held_ = 0;
+  int held_ = 0;    // reads held, one count per read
+  int opened_ = 0;  // files chosen
   int closed_ = 0;
 };
 
@@ -215,7 +224,7 @@ TEST(StuckFile, DestroyingALoadReturnsAndLeavesItsRecordsAlone) {
   }
 }
 
-TEST(StuckFile, DestroyingAScreenshotReaderReturnsAndNeverNotifiesAfter) {
+TEST(StuckFile, AScreenshotReaderGoesOnPastItAndItsDestructorReturns) {
   TempDir dir;
   const std::vector<platform::TNativeString> order = WriteFourSaves(dir);
   ASSERT_EQ(order.size(), 4u);
@@ -234,11 +243,22 @@ TEST(StuckFile, DestroyingAScreenshotReaderReturnsAndNeverNotifiesAfter) {
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->Width(), 3);
 
+    // The stuck file holds up no later request.
     reader->Request(2, dir.Dir(), order[2]);
     ASSERT_TRUE(Stuck().WaitHeld());
+    reader->Request(3, dir.Dir(), order[1]);
+    ASSERT_TRUE(Eventually([&] { return notified == 2; })) << "the next request was never answered";
+    ASSERT_TRUE(reader->Collect(ticket, shot));
+    EXPECT_EQ(ticket, 3u);
+    EXPECT_NE(shot, nullptr);
+
+    // Nor does it hold up the reader's end, while a reading is held.
+    reader->Request(4, dir.Dir(), order[2]);
+    ASSERT_TRUE(Eventually([&] { return Stuck().HeldCount() == 2; }));
     EXPECT_TRUE(ReturnsInTime([&] { reader.reset(); })) << "the reader's destructor never returned";
   }
-  EXPECT_EQ(notified, 1);
+  // Released by the scope's end, the readings left behind answer no one.
+  EXPECT_EQ(notified, 2);
 }
 
 }  // namespace
