@@ -30,6 +30,12 @@ char16_t Visible(char16_t c) {
   return c;
 }
 
+// Every character of text as the terminal shows it: visible.
+std::u16string VisibleText(std::u16string text) {
+  for (char16_t& c : text) c = Visible(c);
+  return text;
+}
+
 // The cell as the table prints it: every character visible, and at most
 // kMaxCellWidth columns wide, a longer text cut with an ellipsis after the
 // last character that fits (with the combining marks on it).
@@ -52,13 +58,18 @@ std::u16string TableCell(std::u16string text) {
     text.resize(end);
     text += u'\u2026';
   }
-  for (char16_t& c : text) c = Visible(c);
-  return text;
+  return VisibleText(std::move(text));
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+std::string ShownPath(const platform::TNativeString& path) {
+  return platform::ToUtf8(VisibleText(platform::DisplayName(path)));
+}
+
+std::string ShownText(const std::string& utf8) { return platform::ToUtf8(VisibleText(platform::FromUtf8(utf8))); }
 
 int ColumnOfTitle(std::string_view title) {
   for (std::size_t c = 0; c < kColumns; ++c) {

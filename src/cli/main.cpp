@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,15 +26,19 @@ namespace {
 
 constexpr const char* kVersion = PELLOMAR_VERSION;
 
+// The messages quote paths and arguments as given: every character of
+// theirs is shown visibly, so that none can break the line or reach the
+// terminal as a control sequence.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "pellomar-cli: %s\n", message.c_str());
+  std::fprintf(stderr, "pellomar-cli: %s\n", cli::ShownText(message).c_str());
   return 2;
 }
 
 // A command line the lister cannot use: what is wrong, and where to look, as
 // GNU tools say it.
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "pellomar-cli: %s\nTry 'pellomar-cli --help' for more information.\n", problem.c_str());
+  std::fprintf(stderr, "pellomar-cli: %s\nTry 'pellomar-cli --help' for more information.\n",
+               cli::ShownText(problem).c_str());
   return 2;
 }
 
@@ -87,7 +92,7 @@ std::optional<std::string> Load(const platform::TNativeString& path, unsigned jo
   if (platform::IsExistingDirectory(path)) {
     listing.Listed = cli::LoadForListing(platform::WithTrailingDelimiter(path), jobs, listing.Saves);
     if (!listing.Saves.FolderFailure().empty())
-      return "cannot read the folder " + platform::OutputBytes(path) + ": " + listing.Saves.FolderFailure();
+      return "cannot read the folder " + cli::ShownPath(path) + ": " + listing.Saves.FolderFailure();
     return std::nullopt;
   }
   if (platform::IsExistingFile(path)) {
@@ -99,7 +104,12 @@ std::optional<std::string> Load(const platform::TNativeString& path, unsigned jo
     listing.Listed.push_back(cli::ListOneSave(path, *listing.Single));
     return std::nullopt;
   }
-  return "not a folder or a file: " + platform::OutputBytes(path);
+  // A path the system will not look at, for want of permission or for a
+  // loop of links, says why; one that is not there, or is something else
+  // (a device, a FIFO), is neither.
+  if (const std::string failure = platform::LookupFailure(path); !failure.empty())
+    return "cannot read " + cli::ShownPath(path) + ": " + failure;
+  return "not a folder or a file: " + cli::ShownPath(path);
 }
 
 // The order the window shows after a load, or after clicks on a header.
@@ -131,11 +141,20 @@ int WriteListing(const std::vector<cli::TListedSave>& ordered, bool json) {
       cli::WriteJson(write, ordered);
     else
       cli::WriteTable(write, orderedRecords, cli::ColumnTitles());
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());
   }
   return Finish(output);
+}
+
+// A listing that cannot have the memory it needs, even with its workers cut
+// down to one, ends with a message rather than an abort.
+int OutOfMemory() {
+  std::fputs("pellomar-cli: out of memory\n", stderr);
+  return 1;
 }
 
 }  // namespace
@@ -155,7 +174,11 @@ int main(int argc, char** argv) {
   if (args.Version) return Emit(std::string("pellomar-cli ") + kVersion + "\n");
   if (args.DefaultFolder) return PrintDefaultFolder();
 
-  TListing listing;
-  if (const std::optional<std::string> problem = Load(PathToList(args), args.Jobs, listing)) return Fail(*problem);
-  return WriteListing(InWindowOrder(listing.Listed, args), args.Json);
+  try {
+    TListing listing;
+    if (const std::optional<std::string> problem = Load(PathToList(args), args.Jobs, listing)) return Fail(*problem);
+    return WriteListing(InWindowOrder(listing.Listed, args), args.Json);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
 }

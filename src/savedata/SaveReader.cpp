@@ -1,13 +1,17 @@
 #include "savedata/SaveReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "savedata/LittleEndian.h"
 
 namespace {
+
+std::atomic<TAllocationCheck> allocationCheck{nullptr};
 
 // The fixed file header and the offsets of the fields the viewer uses.
 constexpr std::size_t kFileHeaderSize = 28;
@@ -107,7 +111,11 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* g
   if (BitmapSizeFits(width, height)) {
     const std::size_t bytes = BitmapBytes(width, height);
     if (bytes > 0 && gate && !gate->Admit(bytes)) return false;
+    if (bytes > 0) CheckAllocation(TAllocation::kScreenshot, record.FileName);
     bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+    // Every size that fits a block and is no wider than a bitmap may be is
+    // one a bitmap can have: a null one then only lacked the memory.
+    if (!bitmap && bytes > 0 && width <= platform::TBitmap::kMaxWidth) throw std::bad_alloc();
   }
   std::size_t direct = 0;
   if (bitmap) {
@@ -139,6 +147,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
   // The length counts bytes; an odd last byte is left to the next field.
   const std::size_t nameUnits = ReadU16(lead + kNameLengthAt) / 2;
   if (nameUnits > 0) {
+    CheckAllocation(TAllocation::kName, record.FileName);
     std::vector<std::uint8_t> bytes(nameUnits * 2);
     if (!body.ReadExact(bytes.data(), bytes.size())) return false;
     std::u16string name(nameUnits, u'\0');
@@ -151,6 +160,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
   record.DateTime = {ReadU32(stamp + kDateTimeLowAt), ReadU32(stamp + kDateTimeHighAt)};
   const std::size_t worldLength = ReadU16(stamp + kWorldLengthAt);
   if (worldLength > 0) {
+    CheckAllocation(TAllocation::kWorld, record.FileName);
     std::string world(worldLength, '\0');
     if (!body.ReadExact(world.data(), world.size())) return false;
     record.World = std::move(world);
@@ -162,17 +172,34 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
 
 }  // namespace
 
+void SetAllocationCheck(TAllocationCheck check) { allocationCheck.store(check); }
+
+void CheckAllocation(TAllocation what, const platform::TNativeString& fileName) {
+  if (const TAllocationCheck check = allocationCheck.load(std::memory_order_relaxed)) check(what, fileName);
+}
+
 bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
+  outOfMemory_ = false;
   std::optional<TStoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
   screenshotWhole_ = false;
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_, screenshotWhole_);
+  bool complete = false;
+  try {
+    // An inflater that cannot be set up lacked the memory for it.
+    if (!inflater_.Start(source))
+      outOfMemory_ = true;
+    else
+      complete = ReadFields(inflater_, record, gate_, extent_, screenshotWhole_);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
   inflater_.Finish();
   return complete;
 }
 
 bool TSaveReader::ReadFile(const platform::TNativeString& path, TVordaSave& record) {
+  outOfMemory_ = false;
   platform::TReadOnlyFile file;
   if (!file.Open(path)) return false;
   return ReadFile(file, record);
@@ -192,6 +219,7 @@ bool TSaveReader::ReadSource(platform::TSeekableSource& source, TVordaSave& reco
 }
 
 bool TSaveReader::ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record) {
+  outOfMemory_ = false;
   std::uint8_t header[kFileHeaderSize];
   if (!ReadWhole(source, header, sizeof header)) return false;
   if (!source.Seek(ReadU32(header + kDataOffsetAt))) return false;

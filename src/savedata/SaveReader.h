@@ -27,6 +27,23 @@ class TScreenshotGate {
   ~TScreenshotGate() = default;
 };
 
+// What a reading allocates, for SetAllocationCheck.
+enum class TAllocation {
+  kRecord,      // the record of a folder's file itself
+  kName,        // the save name
+  kWorld,       // the world name
+  kScreenshot,  // the screenshot's pixels
+};
+
+// A stand-in for memory that runs out, for tests: called on the reading
+// thread before each of these allocations of a reading, with the file's
+// name; it may throw std::bad_alloc to make that allocation fail.
+using TAllocationCheck = void (*)(TAllocation what, const platform::TNativeString& fileName);
+// Sets the check for every reading from now on; null (the default) for none.
+void SetAllocationCheck(TAllocationCheck check);
+// Runs the check set, if any.
+void CheckAllocation(TAllocation what, const platform::TNativeString& fileName);
+
 // How far a reading goes.
 enum class TReadExtent {
   kWholeRecord,     // every field
@@ -50,7 +67,9 @@ class TSaveReader {
 
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was
-  // read completely. The file is closed and the inflater stopped on return.
+  // read completely. Memory that cannot be had for a field is a failure like
+  // a read error, which OutOfMemory() then tells. The file is closed and the
+  // inflater stopped on return.
   bool ReadFile(const platform::TNativeString& path, TVordaSave& record);
   // The same for a file just opened, read from its start; closed on return.
   bool ReadFile(platform::TReadOnlyFile& file, TVordaSave& record);
@@ -67,9 +86,13 @@ class TSaveReader {
   // only this tells such a screenshot from a whole one.
   bool ScreenshotWhole() const { return screenshotWhole_; }
 
+  // Whether the last reading failed because memory ran short.
+  bool OutOfMemory() const { return outOfMemory_; }
+
  private:
   bool ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record);
 
+  bool outOfMemory_ = false;
   TInflateReader inflater_;
   TScreenshotGate* gate_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
