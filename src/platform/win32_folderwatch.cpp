@@ -19,6 +19,10 @@ namespace {
 constexpr DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
                           FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_CREATION;
 
+// How often a watch that has seen no change looks whether its folder is
+// still there, in milliseconds.
+constexpr DWORD kLookForFolder = 1000;
+
 std::string SystemError(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD length =
@@ -87,11 +91,22 @@ class TDirectoryWatch final : public TFolderWatch {
                                  nullptr, &overlapped_, nullptr) != FALSE;
   }
 
-  // Ends the request under way; the buffer is the system's until then.
+  // Ends the request under way, whichever thread made it; the buffer is the
+  // system's until then.
   void Cancel() {
-    CancelIo(handle_.Get());
+    CancelIoEx(handle_.Get(), &overlapped_);
     DWORD ignored = 0;
     GetOverlappedResult(handle_.Get(), &overlapped_, &ignored, TRUE);
+  }
+
+  // Whether the folder is still there under its name: a folder removed
+  // while this watch holds it stays until the watch lets go, marked for
+  // deletion.
+  bool Present() const {
+    FILE_STANDARD_INFO info{};
+    if (GetFileInformationByHandleEx(handle_.Get(), FileStandardInfo, &info, sizeof(info)) && info.DeletePending)
+      return false;
+    return IsFolder(folder_);
   }
 
   void Gone() {
@@ -103,7 +118,16 @@ class TDirectoryWatch final : public TFolderWatch {
   void Run() {
     for (;;) {
       const HANDLE waits[2] = {quit_.Get(), done_.Get()};
-      if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+      const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kLookForFolder);
+      if (woke == WAIT_TIMEOUT) {
+        // Not every system ends the request of a folder removed or moved
+        // away (Wine does not): the watch looks for it now and then.
+        if (Present()) continue;
+        Cancel();
+        Gone();
+        return;
+      }
+      if (woke != WAIT_OBJECT_0 + 1) {
         Cancel();
         return;
       }
@@ -137,7 +161,7 @@ class TDirectoryWatch final : public TFolderWatch {
       // A folder removed keeps its handle until the watch ends, and may go
       // on reporting empty batches: it is gone when its name no longer
       // names it.
-      if (!IsFolder(folder_)) {
+      if (!Present()) {
         Gone();
         return;
       }

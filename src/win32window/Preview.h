@@ -27,6 +27,7 @@ class TPreview {
   // for assistive technology while the picture shows.
   void Show(const platform::TBitmap* picture, const std::wstring& name);
 
+  const std::wstring& Caption() const { return caption_; }
   bool HasPicture() const { return bool(bitmap_); }
   // The picture's own size, and where in the client area it is drawn.
   viewrules::TSize PictureSize() const { return size_; }
