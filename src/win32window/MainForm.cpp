@@ -5,6 +5,7 @@
 
 #include "savedata/ViewRules.h"
 #include "win32window/Dpi.h"
+#include "win32window/WindowClass.h"
 
 namespace win32window {
 
@@ -55,7 +56,7 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, TWindo
     InitCommonControlsEx(&controls);
     WNDCLASSEXW form{};
     form.cbSize = sizeof(form);
-    form.lpfnWndProc = FormProc;
+    form.lpfnWndProc = WindowProcOf<TfrmMain>;
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
@@ -72,21 +73,21 @@ TfrmMain::TfrmMain(const std::vector<platform::TNativeString>& arguments, TWindo
   const SIZE frame = FrameSize(Scaled(kClientWidth), Scaled(kClientHeight), kStyle, kExStyle, FDpi);
   CreateWindowExW(kExStyle, kFormClass, FTexts.Caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.cx,
                   frame.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-  if (!FHandle) throw std::runtime_error("the window cannot be created (error " + std::to_string(GetLastError()) + ")");
+  if (!handle_) throw std::runtime_error("the window cannot be created (error " + std::to_string(GetLastError()) + ")");
   // The definition at the resolution of the monitor the window opened on,
   // within that monitor's work area.
-  FDpi = DpiOfWindow(FHandle);
+  FDpi = DpiOfWindow(handle_);
   RECT placed{};
-  GetWindowRect(FHandle, &placed);
-  const RECT fitted = DefinitionFrame(FDpi, {placed.left, placed.top}, WorkAreaOf(FHandle));
-  SetWindowPos(FHandle, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
+  GetWindowRect(handle_, &placed);
+  const RECT fitted = DefinitionFrame(FDpi, {placed.left, placed.top}, WorkAreaOf(handle_));
+  SetWindowPos(handle_, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   CreateControls();
   FCycle->FormCreate(arguments);
 }
 
 TfrmMain::~TfrmMain() {
-  if (FHandle) DestroyWindow(FHandle);
+  if (handle_) DestroyWindow(handle_);
 }
 
 void TfrmMain::CreateControls() {
@@ -95,12 +96,12 @@ void TfrmMain::CreateControls() {
   // delimiter; "&" as itself; centred vertically.
   FlblPath = CreateWindowExW(0, WC_STATICW, L"",
                              WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX | SS_CENTERIMAGE, 0, 0, 0,
-                             0, FHandle, nullptr, instance, nullptr);
+                             0, handle_, nullptr, instance, nullptr);
   FbtnPath =
       CreateWindowExW(0, WC_BUTTONW, FTexts.PathButton.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                      0, 0, 0, 0, FHandle, reinterpret_cast<HMENU>(INT_PTR(kPathButtonId)), instance, nullptr);
+                      0, 0, 0, 0, handle_, reinterpret_cast<HMENU>(INT_PTR(kPathButtonId)), instance, nullptr);
   FList = std::make_unique<TSaveListControl>(
-      FHandle, kListId, FCycle->List(), FTexts.ColumnTitles,
+      handle_, kListId, FCycle->List(), FTexts.ColumnTitles,
       TSaveListControl::TEvents{[this](std::int32_t row) {
                                   if (row != FCycle->List().Selected()) FCycle->lstMainClick(row);
                                 },
@@ -108,9 +109,9 @@ void TfrmMain::CreateControls() {
                                 [this] { FCycle->lstMainDblClick(); }});
   FList->SetIncompleteText(Wide(FTexts.Cycle[wtIncomplete]));
   FlblStatus = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0, 0,
-                               FHandle, nullptr, instance, nullptr);
-  FSplitter = std::make_unique<TSplitter>(FHandle, [this](int left) { OnSplitterDragged(left); });
-  FPreview = std::make_unique<TPreview>(FHandle, FTexts.PreviewCaption);
+                               handle_, nullptr, instance, nullptr);
+  FSplitter = std::make_unique<TSplitter>(handle_, [this](int left) { OnSplitterDragged(left); });
+  FPreview = std::make_unique<TPreview>(handle_, FTexts.PreviewCaption);
   FPreviewWidth = Scaled(viewrules::kPreviewWidth);
   ApplyFont();
   LayoutControls();
@@ -124,7 +125,7 @@ void TfrmMain::FormDestroy() {
 }
 
 bool TfrmMain::PreTranslateMessage(MSG& message) {
-  if (!FHandle || !FCycle || (message.hwnd != FHandle && !IsChild(FHandle, message.hwnd))) return false;
+  if (!handle_ || !FCycle || (message.hwnd != handle_ && !IsChild(handle_, message.hwnd))) return false;
   // With the Path button and the list disabled during a load no control has
   // the focus, and the system gives the window its keys as system keys.
   const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
@@ -137,21 +138,10 @@ bool TfrmMain::PreTranslateMessage(MSG& message) {
     return true;
   }
   // Tab, Enter and the button's mnemonic, as in a dialog.
-  return IsDialogMessageW(FHandle, &message) != FALSE;
+  return IsDialogMessageW(handle_, &message) != FALSE;
 }
 
-LRESULT CALLBACK TfrmMain::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->FHandle = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!form) return DefWindowProcW(window, message, wParam, lParam);
-  return form->HandleMessage(message, wParam, lParam);
-}
-
-LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   for (std::size_t event = 0; event < std::size(kEventMessages); ++event) {
     if (message == kEventMessages[event]) {
       if (FCycle) FCycle->Handle(TCycleEvent(event));
@@ -161,7 +151,7 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
       if (wParam >= kFirstTimer && wParam <= kFirstTimer + ctFollow) {
-        KillTimer(FHandle, wParam);
+        KillTimer(handle_, wParam);
         if (FCycle) FCycle->OnTimer(TCycleTimer(wParam - kFirstTimer));
         return 0;
       }
@@ -194,33 +184,27 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       FormDestroy();
       if (FQuitOnDestroy) PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY: {
-      const LRESULT result = DefWindowProcW(FHandle, message, wParam, lParam);
-      SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
-      FHandle = nullptr;
-      return result;
-    }
     default: break;
   }
-  return DefWindowProcW(FHandle, message, wParam, lParam);
+  return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
 void TfrmMain::OnActivate(bool active) {
   if (!active) {
     HWND focus = GetFocus();
-    if (focus && IsChild(FHandle, focus)) FFocus = focus;
+    if (focus && IsChild(handle_, focus)) FFocus = focus;
   } else if (FFocus && IsWindow(FFocus)) {
     SetFocus(FFocus);
   }
 }
 
 void TfrmMain::Post(TCycleEvent event) {
-  if (event >= 0 && std::size_t(event) < std::size(kEventMessages)) PostMessageW(FHandle, kEventMessages[event], 0, 0);
+  if (event >= 0 && std::size_t(event) < std::size(kEventMessages)) PostMessageW(handle_, kEventMessages[event], 0, 0);
 }
 
 void TfrmMain::StartTimer(TCycleTimer timer, int milliseconds) {
   // The same identifier again replaces the timer pending.
-  SetTimer(FHandle, kFirstTimer + UINT_PTR(timer), UINT(std::max(milliseconds, USER_TIMER_MINIMUM)), nullptr);
+  SetTimer(handle_, kFirstTimer + UINT_PTR(timer), UINT(std::max(milliseconds, USER_TIMER_MINIMUM)), nullptr);
 }
 
 void TfrmMain::ShowBusy(bool busy) {
@@ -237,7 +221,7 @@ void TfrmMain::ShowBusy(bool busy) {
   HWND focus = FFirstLoad || !FFocusBeforeLoad || !IsWindow(FFocusBeforeLoad) ? FList->Handle() : FFocusBeforeLoad;
   FFirstLoad = false;
   FFocusBeforeLoad = nullptr;
-  if (!GetFocus() || !IsChild(FHandle, GetFocus())) SetFocus(focus);
+  if (!GetFocus() || !IsChild(handle_, GetFocus())) SetFocus(focus);
   FFocus = focus;
 }
 
@@ -261,29 +245,29 @@ void TfrmMain::ShowPreview(const platform::TBitmap* picture, const platform::TNa
 
 bool TfrmMain::AskForFolder(platform::TNativeString& folder) {
   std::wstring chosen = folder;
-  if (!BrowseForFolder(FHandle, chosen, nullptr, folder, FFolderDialog)) return false;
+  if (!BrowseForFolder(handle_, chosen, nullptr, folder, FFolderDialog)) return false;
   folder = chosen;
   return true;
 }
 
 void TfrmMain::ShowError(const std::u16string& message) {
-  MessageBoxW(FHandle, Wide(message).c_str(), FTexts.Caption.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(handle_, Wide(message).c_str(), FTexts.Caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) {
-  FShellLauncher(FHandle, ExplorerRequest(folder, fileName));
+  FShellLauncher(handle_, ExplorerRequest(folder, fileName));
 }
 
 void TfrmMain::OnSplitterDragged(int left) {
   RECT client;
-  GetClientRect(FHandle, &client);
+  GetClientRect(handle_, &client);
   const int available = std::max(0, int(client.right) - Scaled(viewrules::kSplitterWidth));
   const viewrules::TPaneWidths panes = viewrules::SplitPanes(available, left, Scaled(viewrules::kMinPaneWidth));
   if (panes.Preview == FPreviewWidth) return;
   FPreviewWidth = panes.Preview;
   LayoutControls();
   // The panes follow the pointer live: drawn now, not after the drag.
-  RedrawWindow(FHandle, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(handle_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TfrmMain::ApplyFont() {
@@ -301,7 +285,7 @@ void TfrmMain::ApplyFont() {
 void TfrmMain::LayoutControls() {
   if (!FPreview) return;
   RECT client;
-  GetClientRect(FHandle, &client);
+  GetClientRect(handle_, &client);
   const int width = client.right, height = client.bottom;
   const int top = std::min(Scaled(kPathPanelHeight), height);
   MoveControl(FlblPath, Scaled(kLabelLeft), Scaled(kLabelTop), width - Scaled(kLabelLeft) - Scaled(kLabelRightGap),
@@ -327,7 +311,7 @@ void TfrmMain::DpiChanged(UINT dpi, const RECT& suggested) {
   FDpi = dpi;
   FPreviewWidth = MulDiv(FPreviewWidth, int(dpi), int(oldDpi));
   ApplyFont();
-  SetWindowPos(FHandle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutControls();
 }

@@ -15,8 +15,8 @@
 #include "platform/win32_scoped.h"
 #include "savelist/LoadCycle.h"
 #include "savelist/SaveListView.h"
-#include "win32window/FileManager.h"
 #include "win32window/Dpi.h"
+#include "win32window/FileManager.h"
 #include "win32window/FolderPicker.h"
 #include "win32window/Preview.h"
 #include "win32window/SaveListControl.h"
@@ -59,7 +59,7 @@ class TfrmMain final : public TSaveListView {
   void SetShellLauncher(TShellLauncher launcher) { FShellLauncher = std::move(launcher); }
   TLoadCycle& Cycle() { return *FCycle; }
 
-  HWND Handle() const { return FHandle; }
+  HWND Handle() const { return handle_; }
   HWND lblPath() const { return FlblPath; }
   HWND btnPath() const { return FbtnPath; }
   HWND lstMain() const { return FList->Handle(); }
@@ -93,8 +93,9 @@ class TfrmMain final : public TSaveListView {
   void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) override;
 
  private:
-  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename T>
+  friend LRESULT CALLBACK WindowProcOf(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void FormDestroy();
   void OnActivate(bool active);
@@ -104,7 +105,7 @@ class TfrmMain final : public TSaveListView {
   void LayoutControls();
   void DpiChanged(UINT dpi, const RECT& suggested);
 
-  HWND FHandle = nullptr;
+  HWND handle_ = nullptr;
   HWND FlblPath = nullptr;
   HWND FbtnPath = nullptr;
   HWND FlblStatus = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "win32window/WindowClass.h"
+
 namespace win32window {
 
 namespace {
@@ -27,18 +29,9 @@ HBITMAP DibOf(const platform::TBitmap& picture) {
 }  // namespace
 
 TPreview::TPreview(HWND parent, std::wstring caption) : caption_(std::move(caption)) {
-  static const bool registered = [] {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof(type);
-    // A size change draws the whole picture again: it is scaled to the new
-    // size and centred anew, so no part of the old drawing may stay.
-    type.style = CS_HREDRAW | CS_VREDRAW;
-    type.lpfnWndProc = Proc;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.lpszClassName = kClass;
-    return RegisterClassExW(&type) != 0;
-  }();
+  // A size change draws the whole picture again: it is scaled to the new
+  // size and centred anew, so no part of the old drawing may stay.
+  static const bool registered = RegisterChildClass(kClass, WindowProcOf<TPreview>, CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
   (void)registered;
   CreateWindowExW(0, kClass, caption_.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
                   GetModuleHandleW(nullptr), this);
@@ -66,22 +59,6 @@ RECT TPreview::DrawnRect() const {
   const viewrules::TSize drawn = viewrules::FitPicture(size_, {client.right, client.bottom});
   const LONG left = (client.right - drawn.Width) / 2, top = (client.bottom - drawn.Height) / 2;
   return {left, top, left + drawn.Width, top + drawn.Height};
-}
-
-LRESULT CALLBACK TPreview::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TPreview*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TPreview*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->handle_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT TPreview::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

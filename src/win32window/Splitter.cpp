@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "platform/win32_scoped.h"
+#include "win32window/WindowClass.h"
 
 namespace win32window {
 
@@ -13,15 +14,7 @@ constexpr wchar_t kClass[] = L"PellomarSplitter";
 }  // namespace
 
 TSplitter::TSplitter(HWND parent, TDragged dragged) : dragged_(std::move(dragged)) {
-  static const bool registered = [] {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof(type);
-    type.lpfnWndProc = Proc;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
-    type.lpszClassName = kClass;
-    return RegisterClassExW(&type) != 0;
-  }();
+  static const bool registered = RegisterChildClass(kClass, WindowProcOf<TSplitter>, 0, IDC_SIZEWE);
   (void)registered;
   CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
                   GetModuleHandleW(nullptr), this);
@@ -29,22 +22,6 @@ TSplitter::TSplitter(HWND parent, TDragged dragged) : dragged_(std::move(dragged
 
 TSplitter::~TSplitter() {
   if (handle_) DestroyWindow(handle_);
-}
-
-LRESULT CALLBACK TSplitter::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TSplitter*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TSplitter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->handle_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->OnMessage(message, wParam, lParam);
 }
 
 LRESULT TSplitter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

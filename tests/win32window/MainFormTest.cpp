@@ -584,19 +584,6 @@ TEST_F(Win32Window, AnIncompleteSaveIsMutedAndTooltipsSayWhyAndShowCutCellsWhole
   ASSERT_EQ(w.Text(3, 0), kDamaged);
   // The list's question for a row's tooltip, with the pointer away from it.
   SetCursorPos(0, 0);
-  auto tip = [&](int row, int column) {
-    wchar_t text[256] = L"unchanged";
-    NMLVGETINFOTIPW info{};
-    info.hdr.hwndFrom = w.List();
-    info.hdr.idFrom = UINT_PTR(GetDlgCtrlID(w.List()));
-    info.hdr.code = LVN_GETINFOTIPW;
-    info.pszText = text;
-    info.cchTextMax = int(std::size(text));
-    info.iItem = row;
-    info.iSubItem = column;
-    SendMessageW(w.Form().Handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
-    return std::wstring(text);
-  };
   const std::wstring incomplete = L"This save could not be read completely.";
   SendMessageW(w.List(), LVM_SETCOLUMNWIDTH, scName, 20);
   SendMessageW(w.List(), LVM_SETCOLUMNWIDTH, scDateTime, 20);
@@ -611,7 +598,7 @@ TEST_F(Win32Window, AnIncompleteSaveIsMutedAndTooltipsSayWhyAndShowCutCellsWhole
       {"a cut cell of a damaged save", 3, scDateTime, L"<none>\r\n" + incomplete},
       {"a cell whole", 1, scChapter, L""},
   };
-  for (const auto& c : cases) EXPECT_EQ(tip(c.Row, c.Column), c.Tip) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(w.InfoTip(c.Row, c.Column), c.Tip) << c.Name;
 
   // The damaged row's text in grey, the others' in the window's text colour.
   InvalidateRect(w.List(), nullptr, TRUE);

@@ -112,16 +112,7 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogethe
     // The load cycle's texts from the same translation: the damaged save's
     // tooltip, with the pointer away from the list.
     SetCursorPos(0, 0);
-    wchar_t tip[256] = {};
-    NMLVGETINFOTIPW info{};
-    info.hdr.hwndFrom = w.List();
-    info.hdr.idFrom = UINT_PTR(GetDlgCtrlID(w.List()));
-    info.hdr.code = LVN_GETINFOTIPW;
-    info.pszText = tip;
-    info.cchTextMax = int(std::size(tip));
-    info.iItem = 1;
-    SendMessageW(w.Form().Handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(std::wstring(tip), c->Incomplete);
+    EXPECT_EQ(w.InfoTip(1), c->Incomplete);
   }
   // The lister takes the same translation: the window's titles and the
   // text table's words.

@@ -241,6 +241,22 @@ class TWindowDriver {
     Pump();
   }
 
+  // The tooltip the list gives row (its cell in column when that is above
+  // 0), as the list asks its parent for it.
+  std::wstring InfoTip(int row, int column = 0) {
+    wchar_t text[256] = L"unchanged";
+    NMLVGETINFOTIPW info{};
+    info.hdr.hwndFrom = List();
+    info.hdr.idFrom = UINT_PTR(GetDlgCtrlID(List()));
+    info.hdr.code = LVN_GETINFOTIPW;
+    info.pszText = text;
+    info.cchTextMax = int(std::size(text));
+    info.iItem = row;
+    info.iSubItem = column;
+    SendMessageW(form_->Handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    return text;
+  }
+
   // A control's width in its parent's client area.
   static int Width(HWND control) {
     RECT rect{};
