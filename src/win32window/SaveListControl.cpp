@@ -168,6 +168,7 @@ LRESULT TSaveListControl::OnNotify(const NMHDR& header) {
       if ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) OnSelectionChanged();
       return 0;
     }
+    case LVN_ODFINDITEMW: return FindRow(reinterpret_cast<const NMLVFINDITEMW&>(header));
     case LVN_COLUMNCLICK:
       if (events_.ColumnClicked) events_.ColumnClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       return 0;
@@ -176,6 +177,24 @@ LRESULT TSaveListControl::OnNotify(const NMHDR& header) {
       return 0;
     default: return 0;
   }
+}
+
+LRESULT TSaveListControl::FindRow(const NMLVFINDITEMW& find) const {
+  // Typing in the list goes to the next file name that begins with what was
+  // typed, ignoring case, from the row given round to it again.
+  if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz || rows_.Count() == 0) return -1;
+  const std::wstring typed = find.lvfi.psz;
+  const std::int32_t count = rows_.Count();
+  const std::int32_t start = find.iStart >= 0 && find.iStart < count ? find.iStart : 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t row = (start + i) % count;
+    const std::wstring name = Wide(rows_.Text(row, scFile));
+    if (name.size() >= typed.size() &&
+        CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), int(typed.size()), typed.c_str(),
+                       int(typed.size())) == CSTR_EQUAL)
+      return row;
+  }
+  return -1;
 }
 
 void TSaveListControl::OnSelectionChanged() {

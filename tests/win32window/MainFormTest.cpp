@@ -145,6 +145,17 @@ TEST_F(Win32Window, ThePreviewFollowsMouseAndKeyboardAndOutlivesAReload) {
   ASSERT_TRUE(w.Form().Preview().HasPicture());
   GetWindowTextW(w.Form().imgView(), name, int(std::size(name)));
   EXPECT_EQ(std::wstring(name), L"\u0416\u0443\u043a.save");
+  // Typing goes to the next file name that begins with what was typed.
+  const struct {
+    wchar_t Typed;
+    int Row;
+  } typed[] = {{L'c', 2}, {L'D', 3}, {L'a', 0}, {L'\u0436', 4}};
+  for (const auto& t : typed) {
+    PostMessageW(w.List(), WM_CHAR, t.Typed, 1);
+    w.PumpFor(1100);  // beyond the list's wait for more letters
+    EXPECT_EQ(w.SelectedRow(), t.Row) << int(t.Typed);
+  }
+  EXPECT_EQ(w.PreviewSize().cx, 2);
   // F5 reloads: the records and their bitmaps go, the preview's copy stays
   // until row 0 of the new list replaces it.
   w.PressKey(VK_F5);
