@@ -72,12 +72,11 @@ std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHei
   const std::size_t size = std::size_t(stride * rows);
   std::uint8_t* pixels = AllocatePixels(size);
   if (!pixels) return nullptr;
-  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, size, pixels, nullptr));
+  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, size, pixels));
 }
 
-TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels,
-                 void* handle)
-    : width_(width), height_(height), topDown_(topDown), size_(size), pixels_(pixels), handle_(handle) {}
+TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels)
+    : width_(width), height_(height), topDown_(topDown), size_(size), pixels_(pixels) {}
 
 TBitmap::~TBitmap() { FreePixels(pixels_, size_); }
 
@@ -85,7 +84,7 @@ std::unique_ptr<TBitmap> TBitmap::Copy() const {
   std::uint8_t* pixels = AllocatePixels(size_);
   if (!pixels) return nullptr;
   std::memcpy(pixels, pixels_, size_);
-  return std::unique_ptr<TBitmap>(new TBitmap(width_, height_, topDown_, size_, pixels, nullptr));
+  return std::unique_ptr<TBitmap>(new TBitmap(width_, height_, topDown_, size_, pixels));
 }
 
 }  // namespace platform

@@ -385,8 +385,9 @@ TEST_F(Win32Window, ADoubleClickAsksExplorerFromTheWindowsFolderToSelectTheFile)
 
 // A save of one 1920 x 1080 screenshot: a frame 100 pixels wide of one
 // grey around another, so that a picture scaled whole shows the frame at
-// its edges and a cut one does not.
-constexpr std::uint32_t kFrameGrey = 0x3C3C3C, kInnerGrey = 0xB4B4B4;
+// its edges and a cut one does not; its top edge of a grey of its own, so
+// that a picture upside down shows it at the bottom.
+constexpr std::uint32_t kFrameGrey = 0x3C3C3C, kTopGrey = 0x787878, kInnerGrey = 0xB4B4B4;
 
 void WriteLargeScreenshotSave(const fs::path& file) {
   savewriter::SaveContent save = savewriter::SampleSave(1, 1920, 1080);
@@ -397,7 +398,7 @@ void WriteLargeScreenshotSave(const fs::path& file) {
   for (int y = 0; y < 1080; ++y)
     for (int x = 0; x < 1920; ++x) {
       const bool frame = x < 100 || y < 100 || x >= 1820 || y >= 980;
-      const std::uint8_t grey = std::uint8_t((frame ? kFrameGrey : kInnerGrey) & 0xFF);
+      const std::uint8_t grey = std::uint8_t((y < 100 ? kTopGrey : frame ? kFrameGrey : kInnerGrey) & 0xFF);
       std::uint8_t* pixel = &shot.Pixels[(std::size_t(y) * 1920 + std::size_t(x)) * 4];
       pixel[0] = pixel[1] = pixel[2] = grey;
       pixel[3] = 0xFF;
@@ -487,7 +488,8 @@ TEST_F(Win32Window, ALargeScreenshotIsScaledWholeIntoThePreviewAndCentred) {
       {"the middle", 72, 187, kInnerGrey},
       {"the frame on the left", 2, 187, kFrameGrey},
       {"the frame on the right", 141, 187, kFrameGrey},
-      {"the frame at the top", 72, 149, kFrameGrey},
+      {"the frame at the top", 72, 149, kTopGrey},
+      {"the frame at the bottom", 72, 226, kFrameGrey},
       {"above the picture", 72, 140, Rgb(GetSysColor(COLOR_BTNFACE))},
       {"below the picture", 72, 235, Rgb(GetSysColor(COLOR_BTNFACE))},
   };
