@@ -89,9 +89,18 @@ void TSaveListControl::Move(int left, int top, int width, int height) {
   FillLastColumn();
 }
 
+void TSaveListControl::ClearSelection() {
+  // The one selected and the one focused row, not every row: a state set
+  // on all rows visits each of them, 100,000 after a large load.
+  for (const UINT which : {UINT(LVNI_SELECTED), UINT(LVNI_FOCUSED)}) {
+    const int row = int(SendMessageW(list_, LVM_GETNEXTITEM, WPARAM(-1), which));
+    if (row >= 0) ListView_SetItemState(list_, row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+}
+
 void TSaveListControl::ShowRows() {
   selecting_ = true;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ClearSelection();
   SendMessageW(list_, LVM_SETITEMCOUNT, WPARAM(rows_.Count()), 0);
   selecting_ = false;
   FitColumns();
@@ -106,7 +115,7 @@ void TSaveListControl::ShowOrder() {
 
 void TSaveListControl::ShowSelection(std::int32_t row) {
   selecting_ = true;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ClearSelection();
   if (row >= 0 && row < rows_.Count()) {
     ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     SendMessageW(list_, LVM_SETSELECTIONMARK, 0, LPARAM(row));

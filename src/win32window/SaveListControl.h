@@ -64,6 +64,7 @@ class TSaveListControl {
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw) const;
   void OnGetInfoTip(NMLVGETINFOTIPW& tip) const;
   void OnSelectionChanged();
+  void ClearSelection();
   LRESULT FindRow(const NMLVFINDITEMW& find) const;
   void FitColumns();
   void FillLastColumn();
