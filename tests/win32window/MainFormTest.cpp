@@ -664,6 +664,47 @@ TEST_F(Win32Window, ASaveWrittenInTheFolderAppearsWithoutF5AndTheSelectionStays)
   EXPECT_EQ(w.Text(w.SelectedRow(), 0), L"c.save");
 }
 
+TEST_F(Win32Window, ColumnsFitTheirTextsAtEveryLoadTheLastFillsTheListAndTheUsersWidthsStayUntilTheNext) {
+  TWindowDriver w(Folder());
+  ASSERT_EQ(w.Form().Dpi(), 96u) << "the widths are at 96 DPI";
+  const HWND list = w.List();
+  auto width = [&](int column) { return int(SendMessageW(list, LVM_GETCOLUMNWIDTH, WPARAM(column), 0)); };
+  auto clientWidth = [&] {
+    RECT client{};
+    GetClientRect(list, &client);
+    return int(client.right);
+  };
+  // Short texts: the layout's widths, no narrower.
+  const int layout[scColumnCount] = {128, 200, 50, 150, 128, 64};
+  for (int column = 0; column < scColumnCount; ++column) EXPECT_GE(width(column), layout[column]) << column;
+  // A wider window: the last column takes the room the others leave.
+  const int name = width(scName);
+  SetWindowPos(w.Form().Handle(), nullptr, 0, 0, 1200, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  w.Pump();
+  int sum = 0;
+  for (int column = 0; column < scColumnCount; ++column) sum += width(column);
+  EXPECT_EQ(sum, clientWidth());
+  EXPECT_EQ(width(scName), name);
+  // A name of 300 letters widens its column to the cap, three times the
+  // layout's widest column, at the next load.
+  savewriter::SaveContent save = savewriter::SampleSave(3, 2, 2);
+  save.Name = std::u16string(300, u'W');
+  savewriter::WriteFile(dir_.Path() / L"long.save", savewriter::BuildSave(save));
+  w.PressKey(VK_F5);
+  ASSERT_TRUE(w.PumpUntil([&] { return w.RowCount() == 6; }));
+  EXPECT_EQ(width(scName), 600);
+  // The user's width stays through a change of the window's size, until the
+  // next load fits the columns again.
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, scName, 250);
+  SetWindowPos(w.Form().Handle(), nullptr, 0, 0, 1100, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  w.Pump();
+  EXPECT_EQ(width(scName), 250);
+  const int loads = w.Form().LoadsCompleted();
+  w.PressKey(VK_F5);
+  w.WaitForLoads(loads + 1);
+  EXPECT_EQ(width(scName), 600);
+}
+
 TEST_F(Win32Window, TabMovesBetweenButtonAndListEnterPressesPathAndF5Reloads) {
   TWindowDriver w(Folder());
   TfrmMain& f = w.Form();
