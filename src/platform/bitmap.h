@@ -31,9 +31,6 @@ class TBitmap {
   std::size_t Size() const { return size_; }
   std::uint8_t* Pixels() { return pixels_; }
   const std::uint8_t* Pixels() const { return pixels_; }
-  // The system's handle of the bitmap: the HBITMAP of its DIB section on
-  // Windows, which owns the pixel memory; null elsewhere.
-  void* Handle() const { return handle_; }
 
   // Largest pixel memory a bitmap may have: a signed 32-bit size.
   static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
@@ -43,14 +40,13 @@ class TBitmap {
   static constexpr std::int32_t kMaxWidth = 0x3FFFFFF;
 
  private:
-  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels, void* handle);
+  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels);
 
   std::int32_t width_;
   std::int32_t height_;
   bool topDown_;
   std::size_t size_;
   std::uint8_t* pixels_;
-  void* handle_;  // the DIB section on Windows; null elsewhere
 };
 
 }  // namespace platform

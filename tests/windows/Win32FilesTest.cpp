@@ -8,8 +8,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../support/TempDir.h"
 #include "SaveWriter.h"
@@ -145,36 +147,30 @@ TEST(Win32Files, PathsLongerThanMaxPathStillWork) {
   fs::remove_all(fs::path(L"\\\\?\\" + (dir.Path() / std::wstring(80, L'a')).native()), ignored);
 }
 
-TEST(Win32Bitmap, IsADibSectionOfTheRequestedRowOrder) {
-  for (const std::int64_t dibHeight : {-3, 3}) {
+TEST(Win32Bitmap, MoreBitmapsLiveAtOnceThanAProcessHasGdiObjects) {
+  // A folder of 100,000 small saves keeps a screenshot for every one: far
+  // beyond the 10,000 GDI objects of a Windows process (some 65,000 under
+  // Wine), which the bitmaps must not take.
+  std::vector<std::unique_ptr<platform::TBitmap>> bitmaps;
+  bitmaps.reserve(70000);
+  for (int i = 0; i < 70000; ++i) {
+    bitmaps.push_back(platform::TBitmap::Create(16, -9));
+    ASSERT_TRUE(bitmaps.back()) << i;
+    bitmaps.back()->Pixels()[0] = std::uint8_t(i);
+  }
+  EXPECT_EQ(bitmaps[69999]->Pixels()[0], std::uint8_t(69999));
+  // Small and large alike come zero-filled, and a copy has pixels of its own.
+  for (const std::int64_t dibHeight : {-3, 1080}) {
     SCOPED_TRACE(dibHeight);
-    auto bitmap = platform::TBitmap::Create(5, dibHeight);
+    auto bitmap = platform::TBitmap::Create(1920, dibHeight);
     ASSERT_TRUE(bitmap);
-    const auto handle = static_cast<HBITMAP>(bitmap->Handle());
-    DIBSECTION section{};
-    ASSERT_EQ(GetObjectW(handle, sizeof section, &section), int(sizeof section));
-    EXPECT_EQ(section.dsBm.bmWidth, 5);
-    EXPECT_EQ(section.dsBm.bmHeight, 3);
-    EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
-    EXPECT_EQ(section.dsBm.bmWidthBytes, 20);
-    EXPECT_EQ(section.dsBm.bmBits, bitmap->Pixels());
-    EXPECT_EQ(section.dsBmih.biCompression, DWORD(BI_RGB));
-    // GDI's top-left pixel is the first row of a top-down bitmap's memory
-    // and the last row of a bottom-up one's.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, handle);
-    SetPixelV(dc, 0, 0, RGB(10, 20, 30));
-    GdiFlush();
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    const std::uint8_t* topLeft = bitmap->Pixels() + (dibHeight < 0 ? 0 : 2 * bitmap->Stride());
-    EXPECT_EQ(topLeft[0], 30);  // blue, green, red
-    EXPECT_EQ(topLeft[1], 20);
-    EXPECT_EQ(topLeft[2], 10);
-    // The copy is a bitmap of its own, with the same pixels.
+    EXPECT_EQ(bitmap->TopDown(), dibHeight < 0);
+    const std::vector<std::uint8_t> zeros(bitmap->Size(), 0);
+    EXPECT_EQ(std::memcmp(bitmap->Pixels(), zeros.data(), zeros.size()), 0);
+    bitmap->Pixels()[bitmap->Size() - 1] = 7;
     auto copy = bitmap->Copy();
     ASSERT_TRUE(copy);
-    EXPECT_NE(copy->Handle(), bitmap->Handle());
+    EXPECT_NE(copy->Pixels(), bitmap->Pixels());
     EXPECT_EQ(copy->TopDown(), bitmap->TopDown());
     EXPECT_EQ(std::memcmp(copy->Pixels(), bitmap->Pixels(), bitmap->Size()), 0);
   }
