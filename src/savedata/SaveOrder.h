@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "savedata/SaveColumns.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 // Compares the records a and b on column (a TSaveColumn): -1 when a goes first, 0 when they
 // are equal, +1 when a goes after b. Numbers and time stamps compare by

@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "savedata/InflateReader.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 // Largest block (screenshot or progress values) that is ever read. An 8K
 // screenshot takes 7680 * 4320 * 4 bytes, about 127 MiB; a longer stated

@@ -11,7 +11,7 @@
 #include "savedata/SaveColumns.h"
 #include "savedata/SaveOrder.h"
 #include "savedata/ViewRules.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 // One row: the record it shows (owned by the collection, which must outlive
 // the row), its texts, and its rank on every column among the rows of its

@@ -10,7 +10,7 @@
 
 #include "platform/filereplacement.h"
 #include "savedata/SaveReader.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 #include "thumbnailer/PngFile.h"
 #include "thumbnailer/Thumbnail.h"
 #include "version.h"

@@ -7,7 +7,7 @@
 #include "platform/win32_stream.h"
 #include "savedata/SaveReader.h"
 #include "savedata/Thumbnail.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 namespace win32thumbnail {
 
