@@ -67,7 +67,7 @@ std::optional<std::string> ParseArguments(std::span<const platform::TNativeStrin
   CLI::Option* jobsOption = app.add_option("--jobs", jobs)->expected(0, 1)->take_last();
   app.add_flag("-h,--help", parsed.Help);
   app.add_flag("--version", parsed.Version);
-  CLI::Option* folder = app.add_option("FOLDER", folders);
+  app.add_option("FOLDER", folders);
   app.add_flag("--default-folder", parsed.DefaultFolder);
 
   // CLI11 would read "--json=false" as no --json and refuse "--json=perhaps"
