@@ -24,11 +24,4 @@ TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::siz
 
 TBitmap::~TBitmap() { FreePixels(pixels_, size_); }
 
-std::unique_ptr<TBitmap> TBitmap::Copy() const {
-  std::uint8_t* pixels = AllocatePixels(size_);
-  if (!pixels) return nullptr;
-  std::memcpy(pixels, pixels_, size_);
-  return std::unique_ptr<TBitmap>(new TBitmap(width_, height_, topDown_, size_, pixels));
-}
-
 }  // namespace platform

@@ -19,9 +19,6 @@ class TBitmap {
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  // An independent copy of the same size and contents, or null without memory.
-  std::unique_ptr<TBitmap> Copy() const;
-
   std::int32_t Width() const { return width_; }
   // Number of rows, without sign.
   std::int32_t Height() const { return height_; }

@@ -17,15 +17,6 @@
 // unknown column finds every pair equal.
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column);
 
-// The order of two rows of the save list on column, in the direction of the
-// sort under way (+1 ascending, -1 descending): rows that both carry their
-// record compare as CompareSaves compares the records; a row without its
-// record can only be ordered by what it shows, so then textA and textB, the
-// rows' texts in column, compare by the user's locale ignoring case. The
-// window's comparison handlers are this, on their own rows.
-int CompareSaveRows(const TVordaSave* a, const TVordaSave* b, const std::u16string& textA, const std::u16string& textB,
-                    int column, int direction);
-
 // The positions of saves in the order of CompareSaves on column, ascending
 // when direction is positive and descending otherwise; rows that compare
 // equal keep their order. Null entries go last, in their order. Each text is

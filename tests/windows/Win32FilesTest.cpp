@@ -159,7 +159,7 @@ TEST(Win32Bitmap, MoreBitmapsLiveAtOnceThanAProcessHasGdiObjects) {
     bitmaps.back()->Pixels()[0] = std::uint8_t(i);
   }
   EXPECT_EQ(bitmaps[69999]->Pixels()[0], std::uint8_t(69999));
-  // Small and large alike come zero-filled, and a copy has pixels of its own.
+  // Small and large alike come zero-filled.
   for (const std::int64_t dibHeight : {-3, 1080}) {
     SCOPED_TRACE(dibHeight);
     auto bitmap = platform::TBitmap::Create(1920, dibHeight);
@@ -167,12 +167,6 @@ TEST(Win32Bitmap, MoreBitmapsLiveAtOnceThanAProcessHasGdiObjects) {
     EXPECT_EQ(bitmap->TopDown(), dibHeight < 0);
     const std::vector<std::uint8_t> zeros(bitmap->Size(), 0);
     EXPECT_EQ(std::memcmp(bitmap->Pixels(), zeros.data(), zeros.size()), 0);
-    bitmap->Pixels()[bitmap->Size() - 1] = 7;
-    auto copy = bitmap->Copy();
-    ASSERT_TRUE(copy);
-    EXPECT_NE(copy->Pixels(), bitmap->Pixels());
-    EXPECT_EQ(copy->TopDown(), bitmap->TopDown());
-    EXPECT_EQ(std::memcmp(copy->Pixels(), bitmap->Pixels(), bitmap->Size()), 0);
   }
 }
 
