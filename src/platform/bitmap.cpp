@@ -11,9 +11,9 @@ namespace platform {
 std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
   if (width <= 0 || width > kMaxWidth || dibHeight == 0) return nullptr;
   const std::uint64_t rows = dibHeight < 0 ? std::uint64_t(-dibHeight) : std::uint64_t(dibHeight);
-  const std::uint64_t stride = std::uint64_t(width) * 4;
-  if (rows > kMaxSize / stride) return nullptr;
-  const std::size_t size = std::size_t(stride * rows);
+  // Rows above kMaxSize could overflow even 64 bits; none fits anyway.
+  if (rows > kMaxSize || PixelBytes(width, dibHeight) > kMaxSize) return nullptr;
+  const std::size_t size = std::size_t(PixelBytes(width, dibHeight));
   std::uint8_t* pixels = AllocatePixels(size);
   if (!pixels) return nullptr;
   return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, size, pixels));

@@ -23,11 +23,21 @@ class TBitmap {
   // Number of rows, without sign.
   std::int32_t Height() const { return height_; }
   bool TopDown() const { return topDown_; }
-  // Row stride in bytes (always Width() * 4).
-  std::size_t Stride() const { return std::size_t(width_) * 4; }
+  // Row stride in bytes (always Width() * kBytesPerPixel).
+  std::size_t Stride() const { return std::size_t(width_) * kBytesPerPixel; }
   std::size_t Size() const { return size_; }
   std::uint8_t* Pixels() { return pixels_; }
   const std::uint8_t* Pixels() const { return pixels_; }
+
+  // Blue, green, red and a byte that is not used.
+  static constexpr std::size_t kBytesPerPixel = 4;
+  // The pixel memory of width x |height| pixels, in 64 bits so that no size
+  // a file may claim overflows; 0 for width <= 0 or height 0.
+  static constexpr std::uint64_t PixelBytes(std::int32_t width, std::int64_t height) {
+    if (width <= 0 || height == 0) return 0;
+    const std::uint64_t rows = height < 0 ? std::uint64_t(-height) : std::uint64_t(height);
+    return std::uint64_t(width) * rows * kBytesPerPixel;
+  }
 
   // Largest pixel memory a bitmap may have: a signed 32-bit size.
   static constexpr std::size_t kMaxSize = 0x7FFFFFFF;

@@ -48,16 +48,12 @@ bool ReadBlockSize(TInflateReader& body, std::uint32_t& size) {
 // bitmap would be mostly the zeros of a claim. Sizes a bitmap cannot have at
 // all are left to its own refusal.
 bool BitmapSizeFits(std::int32_t width, std::int32_t height) {
-  if (width <= 0 || height == 0) return true;
-  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-  return std::uint64_t(width) * rows * 4 <= kMaxBlockSize;
+  return platform::TBitmap::PixelBytes(width, height) <= kMaxBlockSize;
 }
 
 // The pixel memory a bitmap of this size takes, 0 for one that cannot be.
 std::size_t BitmapBytes(std::int32_t width, std::int32_t height) {
-  if (width <= 0 || height == 0) return 0;
-  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-  return std::size_t(std::uint64_t(width) * rows * 4);
+  return std::size_t(platform::TBitmap::PixelBytes(width, height));
 }
 
 // Pulls input from a source until stop becomes true, then reads as an error.

@@ -88,7 +88,7 @@ TRgbImage MakeThumbnail(const platform::TBitmap& bitmap, int maxSide) {
         const TSpan& columns = across[std::size_t(x)];
         for (int column = columns.First; column <= columns.Last; ++column) {
           // Stored blue, green, red; the fourth byte is no part of the picture.
-          const std::uint8_t* pixel = source + std::size_t(column) * 4;
+          const std::uint8_t* pixel = source + std::size_t(column) * platform::TBitmap::kBytesPerPixel;
           const float weight = columns.Weight(column);
           blue += weight * float(pixel[0]);
           green += weight * float(pixel[1]);
