@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/TempDir.h"
+#include "../../support/TempDir.h"
 #include "SaveWriter.h"
 #include "platform/bitmap.h"
 #include "platform/files.h"

@@ -1,7 +1,7 @@
 // pellomar-cli.exe writing to a console of its own: the table comes out as
 // characters, whatever the console's code page, and no character is broken
 // where the output is cut into pieces.
-#include "../support/RunProgramWin32.h"
+#include "../../support/RunProgramWin32.h"
 // After windows.h:
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/TempDir.h"
+#include "../../support/TempDir.h"
 #include "SaveWriter.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/RunProgramWin32.h"
-#include "../support/TempDir.h"
+#include "../../support/RunProgramWin32.h"
+#include "../../support/TempDir.h"
 #include "SaveWriter.h"
 #include "platform/utf8.h"
 
