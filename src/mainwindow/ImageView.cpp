@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/bitmap.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 QImage ImageFromBitmap(const platform::TBitmap& bitmap) {
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);

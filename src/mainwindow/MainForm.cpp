@@ -22,7 +22,7 @@
 #include "mainwindow/SaveMime.h"
 #include "mainwindow/SaveTreeView.h"
 #include "mainwindow/SortHeader.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 #include "savelist/ColumnWidths.h"
 #include "ui_MainForm.h"
 

@@ -4,7 +4,7 @@
 
 #include <QHeaderView>
 
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 class TSortHeader final : public QHeaderView {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 void TFollowTimer::Changed(TClock::time_point now) {
   if (!pending_) first_ = now;

@@ -19,7 +19,7 @@
 #include "platform/folderwatch.h"
 #include "platform/native.h"
 #include "savedata/BackgroundLoad.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 #include "savedata/VordaSaves.h"
 #include "savelist/FolderFollowing.h"
 #include "savelist/SaveActions.h"

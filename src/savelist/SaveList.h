@@ -10,7 +10,7 @@
 #include "platform/native.h"
 #include "savedata/SaveColumns.h"
 #include "savedata/SaveOrder.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 #include "savedata/VordaSave.h"
 
 // One row: the record it shows (owned by the collection, which must outlive

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 #include "win32window/Dpi.h"
 #include "win32window/WindowClass.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/win32_scoped.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 namespace win32window {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32_scoped.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 #include "win32window/Dpi.h"
 
 namespace win32window {

@@ -1,4 +1,4 @@
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include "../support/NativeNames.h"
 #include "../support/TempDir.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 namespace {
 

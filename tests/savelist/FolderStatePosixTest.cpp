@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../support/TempDir.h"
-#include "savedata/ViewRules.h"
+#include "savelist/ViewRules.h"
 
 namespace {
 
