@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "Figures.h"
-#include "platform/posix_savedgames.h"
+#include "platform/wine_savedgames.h"
 #include "savedata/DefaultSavePath.h"
 
 namespace fs = std::filesystem;

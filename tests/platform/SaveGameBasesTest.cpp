@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
-#include "platform/posix_savedgames.h"
+#include "platform/wine_savedgames.h"
 #include "savedata/DefaultSavePath.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/posix_savedgames.h"
+#include "platform/wine_savedgames.h"
 
 #include <dirent.h>
 #include <pwd.h>
