@@ -271,7 +271,7 @@ void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const plat
 
 void TfrmMain::OpenFolder(const platform::TNativeString& folder) { FOpenFileManager(FromNative(folder), {}); }
 
-void TfrmMain::CopyFile(const TSaveFile& file) { QGuiApplication::clipboard()->setMimeData(SaveMimeData(file).release()); }
+void TfrmMain::CopySave(const TSaveFile& file) { QGuiApplication::clipboard()->setMimeData(SaveMimeData(file).release()); }
 
 void TfrmMain::CopyText(const std::u16string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));

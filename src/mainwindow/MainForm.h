@@ -97,7 +97,7 @@ class TfrmMain final : public QWidget, private TSaveListView {
   void ShowError(const std::u16string& message) override;
   void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) override;
   void OpenFolder(const platform::TNativeString& folder) override;
-  void CopyFile(const TSaveFile& file) override;
+  void CopySave(const TSaveFile& file) override;
   void CopyText(const std::u16string& text) override;
 
   // The row's menu at global.

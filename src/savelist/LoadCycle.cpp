@@ -342,7 +342,7 @@ bool TLoadCycle::RunAction(TSaveAction action, std::int32_t row) {
   switch (action) {
     case saShowInFolder: view_.OpenFileManager(path_, save->FileName); break;
     case saOpenFolder: view_.OpenFolder(path_); break;
-    case saCopyPath: view_.CopyFile(SaveFileOf(path_, save->FileName)); break;
+    case saCopyPath: view_.CopySave(SaveFileOf(path_, save->FileName)); break;
     case saCopyName: view_.CopyText(platform::DisplayName(save->FileName)); break;
     case saActionCount: return false;
   }

@@ -70,7 +70,7 @@ class TSaveListView {
   virtual void OpenFolder(const platform::TNativeString& folder) = 0;
   // The clipboard: the file itself (so that a paste into a file manager
   // copies it) with its path as text.
-  virtual void CopyFile(const TSaveFile& file) = 0;
+  virtual void CopySave(const TSaveFile& file) = 0;
   // The clipboard: text alone.
   virtual void CopyText(const std::u16string& text) = 0;
 };

@@ -147,8 +147,8 @@ class TStandInView final : public TSaveListView {
     Note("OpenFileManager(" + Utf8Name(folder) + ", " + Utf8Name(fileName) + ")");
   }
   void OpenFolder(const platform::TNativeString& folder) override { Note("OpenFolder(" + Utf8Name(folder) + ")"); }
-  void CopyFile(const TSaveFile& file) override {
-    Note("CopyFile(" + Utf8Name(file.Path) + ", " + platform::ToUtf8(file.Text) + ")");
+  void CopySave(const TSaveFile& file) override {
+    Note("CopySave(" + Utf8Name(file.Path) + ", " + platform::ToUtf8(file.Text) + ")");
     Copied = file;
   }
   void CopyText(const std::u16string& text) override {

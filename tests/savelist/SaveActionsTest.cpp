@@ -35,9 +35,9 @@ TEST(SaveActions, EachMenuEntryActsOnTheSaveOfItsRow) {
   } const cases[] = {
       {saShowInFolder, 1, "OpenFileManager(" + folder + ", b.save)"},
       {saOpenFolder, 1, "OpenFolder(" + folder + ")"},
-      {saCopyPath, 1, "CopyFile(" + PathText(dir.Path(), "b.save") + ", " + PathText(dir.Path(), "b.save") + ")"},
+      {saCopyPath, 1, "CopySave(" + PathText(dir.Path(), "b.save") + ", " + PathText(dir.Path(), "b.save") + ")"},
       {saCopyName, 1, "CopyText(b.save)"},
-      {saCopyPath, 2, "CopyFile(" + PathText(dir.Path(), "damaged.save") + ", " + PathText(dir.Path(), "damaged.save") + ")"},
+      {saCopyPath, 2, "CopySave(" + PathText(dir.Path(), "damaged.save") + ", " + PathText(dir.Path(), "damaged.save") + ")"},
       {saShowInFolder, 2, "OpenFileManager(" + folder + ", damaged.save)"},
   };
   for (const TCase& c : cases) {
