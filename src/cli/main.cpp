@@ -17,7 +17,6 @@
 #include "platform/native.h"
 #include "platform/process.h"
 #include "savedata/DefaultSavePath.h"
-#include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
 #include "version.h"
 
@@ -74,65 +73,53 @@ platform::TNativeString PathToList(const cli::TArguments& args) {
   return folder;
 }
 
-// The records a listing shows and what keeps them.
-struct TListing {
-  TVordaSaves Saves;                 // a folder's records
-  std::optional<TVordaSave> Single;  // a save named by itself
-  std::vector<cli::TListedSave> Listed;
-};
-
-// Reads the folder or the single save at path into listing; why it cannot,
-// when it cannot.
-std::optional<std::string> Load(const platform::TNativeString& path, unsigned jobs, TListing& listing) {
-  if (platform::IsExistingDirectory(path)) {
-    listing.Listed = cli::LoadForListing(platform::WithTrailingDelimiter(path), jobs, listing.Saves);
-    if (!listing.Saves.FolderFailure().empty())
-      return "cannot read the folder " + platform::OutputBytes(path) + ": " + listing.Saves.FolderFailure();
-    return std::nullopt;
+// Writes the listing of the folder at path, as JSON or as the table.
+int ListFolder(const platform::TNativeString& path, const cli::TArguments& args) {
+  cli::TListingRequest request;
+  request.Json = args.Json;
+  request.SortColumn = args.SortColumn;
+  request.Direction = args.Descending ? -1 : 1;
+  request.Jobs = args.Jobs;
+  if (!args.Json) request.Titles = cli::ColumnTitles();
+  // Written piece by piece as it is made, while the folder is read; the
+  // first piece that cannot be written ends the listing.
+  cli::TListingOutput output;
+  const cli::TWrite write = [&](std::string_view piece) {
+    output.Stream().write(piece.data(), std::streamsize(piece.size()));
+    return bool(output.Stream());
+  };
+  TVordaSaves saves;
+  try {
+    cli::ListFolder(platform::WithTrailingDelimiter(path), request, write, saves);
+  } catch (const std::exception& error) {
+    // A translation whose template does not fit its arguments.
+    return Fail(error.what());
   }
-  if (platform::IsExistingFile(path)) {
-    // A save named by itself (a script's, or a file manager's "open with")
-    // is listed alone, under its own file name.
-    platform::TNativeString parent, name;
-    platform::SplitFolderAndName(path, parent, name);
-    listing.Single.emplace(name);
-    listing.Listed.push_back(cli::ListOneSave(path, *listing.Single));
-    return std::nullopt;
-  }
-  return "not a folder or a file: " + platform::OutputBytes(path);
+  // Then nothing has been written.
+  if (!saves.FolderFailure().empty())
+    return Fail("cannot read the folder " + platform::OutputBytes(path) + ": " + saves.FolderFailure());
+  return Finish(output);
 }
 
-// The order the window shows after a load, or after clicks on a header.
-std::vector<cli::TListedSave> InWindowOrder(const std::vector<cli::TListedSave>& listed, const cli::TArguments& args) {
-  std::vector<const TVordaSave*> records;
-  records.reserve(listed.size());
-  for (const cli::TListedSave& entry : listed) records.push_back(entry.Save);
-  std::vector<cli::TListedSave> ordered;
-  ordered.reserve(listed.size());
-  for (const std::size_t i : SortedSaveOrder(records, args.SortColumn, args.Descending ? -1 : 1))
-    ordered.push_back(listed[i]);
-  return ordered;
-}
-
-// Writes the listing as JSON or as the table.
-int WriteListing(const std::vector<cli::TListedSave>& ordered, bool json) {
-  std::vector<const TVordaSave*> orderedRecords;
-  orderedRecords.reserve(ordered.size());
-  for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
-  // Written piece by piece as it is made; the first piece that cannot be
-  // written ends the listing.
+// Writes the listing of the save at path alone, under its own file name, as
+// a script's or a file manager's "open with" names it.
+int ListFile(const platform::TNativeString& path, const cli::TArguments& args) {
+  platform::TNativeString parent, name;
+  platform::SplitFolderAndName(path, parent, name);
+  TVordaSave record(name);
+  const cli::TListedSave listed[] = {cli::ListOneSave(path, record)};
+  const TVordaSave* const records[] = {&record};
   cli::TListingOutput output;
   const cli::TWrite write = [&](std::string_view piece) {
     output.Stream().write(piece.data(), std::streamsize(piece.size()));
     return bool(output.Stream());
   };
   try {
-    if (json)
-      cli::WriteJson(write, ordered);
+    if (args.Json)
+      cli::WriteJson(write, listed);
     else
-      cli::WriteTable(write, orderedRecords, cli::ColumnTitles());
+      cli::WriteTable(write, records, cli::ColumnTitles());
   } catch (const std::exception& error) {
-    // A translation whose template does not fit its arguments.
     return Fail(error.what());
   }
   return Finish(output);
@@ -155,7 +142,8 @@ int main(int argc, char** argv) {
   if (args.Version) return Emit(std::string("pellomar-cli ") + kVersion + "\n");
   if (args.DefaultFolder) return PrintDefaultFolder();
 
-  TListing listing;
-  if (const std::optional<std::string> problem = Load(PathToList(args), args.Jobs, listing)) return Fail(*problem);
-  return WriteListing(InWindowOrder(listing.Listed, args), args.Json);
+  const platform::TNativeString path = PathToList(args);
+  if (platform::IsExistingDirectory(path)) return ListFolder(path, args);
+  if (platform::IsExistingFile(path)) return ListFile(path, args);
+  return Fail("not a folder or a file: " + platform::OutputBytes(path));
 }

@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/collate.h"
 #include "platform/posix_locale.h"
@@ -128,17 +132,76 @@ std::string TIcuCollator::SortKey(std::u16string_view text) const {
 namespace {
 
 // The user's collation, made once: opening a collator costs far more than
-// the comparisons of a whole sort.
-const TIcuCollator& UserCollator() {
-  static const TIcuCollator collator(
-      CollationLocaleId(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
-  return collator;
+// the comparisons of a whole sort (some milliseconds, most of a listing of a
+// small folder), so it can be started early on a thread of its own and is
+// waited for where it is first needed.
+class TUserCollation {
+ public:
+  TUserCollation() = default;
+  TUserCollation(const TUserCollation&) = delete;
+  TUserCollation& operator=(const TUserCollation&) = delete;
+  ~TUserCollation() {
+    const std::lock_guard lock(mutex_);
+    if (maker_.joinable()) maker_.join();
+  }
+
+  void Start() {
+    const std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    try {
+      maker_ = std::thread([this] {
+        try {
+          made_ = Make();
+        } catch (...) {
+          // Made again by Get, where a failure can be reported.
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: Get makes it.
+    }
+  }
+
+  const TIcuCollator& Get() {
+    std::call_once(ready_, [this] {
+      std::thread maker;
+      {
+        const std::lock_guard lock(mutex_);
+        started_ = true;
+        maker = std::move(maker_);
+      }
+      if (maker.joinable()) maker.join();
+      if (!made_) made_ = Make();
+    });
+    return *made_;
+  }
+
+ private:
+  static std::unique_ptr<TIcuCollator> Make() {
+    return std::make_unique<TIcuCollator>(
+        CollationLocaleId(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
+  }
+
+  std::mutex mutex_;
+  bool started_ = false;  // Start has nothing more to do
+  std::thread maker_;
+  std::once_flag ready_;
+  std::unique_ptr<TIcuCollator> made_;  // written by the maker before it is joined
+};
+
+TUserCollation& UserCollation() {
+  static TUserCollation collation;
+  return collation;
 }
+
+const TIcuCollator& UserCollator() { return UserCollation().Get(); }
 
 }  // namespace
 
 int CompareTexts(const std::u16string& a, const std::u16string& b) { return UserCollator().Compare(a, b); }
 
 std::string SortKey(const std::u16string& text) { return UserCollator().SortKey(text); }
+
+void PrepareTextOrder() { UserCollation().Start(); }
 
 }  // namespace platform

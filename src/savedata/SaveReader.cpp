@@ -70,14 +70,39 @@ class TStoppableSource final : public platform::TByteSource {
   const std::atomic<bool>& stop_;
 };
 
+// What a screenshot's reading needs beside the inflater: the gate that
+// admits its memory and the sink that takes its pixels, if any, and the
+// memory the sink lent, which goes back as this ends, after the stream.
+struct TShotReading {
+  TShotReading(TScreenshotGate* gate, TPixelSink* sink) : Gate(gate), Sink(sink) {}
+  ~TShotReading() {
+    if (Lent) Sink->Return(Lent);
+  }
+  TShotReading(const TShotReading&) = delete;
+  TShotReading& operator=(const TShotReading&) = delete;
+
+  TScreenshotGate* Gate;
+  TPixelSink* Sink;
+  std::uint8_t* Lent = nullptr;
+};
+
+// Whether a bitmap of this size can be made at all, as TBitmap::Create
+// judges it: a sink's screenshot is one exactly when a bitmap would be.
+bool BitmapCanBe(std::int32_t width, std::int32_t height) {
+  return width > 0 && width <= platform::TBitmap::kMaxWidth && height != 0 &&
+         BitmapBytes(width, height) <= platform::TBitmap::kMaxSize;
+}
+
 // Reads the screenshot block into the record. Gives false on a failure.
 //
 // A block is taken as a whole: its fields count only once all of its bytes
 // have arrived, so a block cut short leaves no screenshot at all. The pixels
 // are inflated straight into the bitmap, which is kept aside until then; the
-// bytes the bitmap does not take are inflated and dropped. gate, when set,
-// admits the bitmap's memory before it is made.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate) {
+// bytes the bitmap does not take are inflated and dropped. The gate, when
+// set, admits the bitmap's memory before it is made. With a sink, the pixels
+// go into the memory it lends instead, and it is told what a record would
+// have kept.
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -91,20 +116,37 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* g
   // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
   std::unique_ptr<platform::TBitmap> bitmap;
+  std::uint8_t* pixels = nullptr;
+  std::size_t size = 0;
   if (BitmapSizeFits(width, height)) {
     const std::size_t bytes = BitmapBytes(width, height);
-    if (bytes > 0 && gate && !gate->Admit(bytes)) return false;
-    bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+    if (bytes > 0 && shot.Gate && !shot.Gate->Admit(bytes)) return false;
+    if (!shot.Sink) {
+      bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+      if (bitmap) {
+        pixels = bitmap->Pixels();
+        size = bitmap->Size();
+      }
+    } else if (BitmapCanBe(width, height)) {
+      shot.Lent = shot.Sink->Lend(width, height, bytes);
+      if (shot.Lent) {
+        pixels = shot.Lent;
+        size = bytes;
+      }
+    }
   }
   std::size_t direct = 0;
-  if (bitmap) {
+  if (pixels) {
     // Never more than the bitmap holds; a larger stated size is clipped.
-    direct = std::min({present, std::size_t(pixelDataSize), bitmap->Size()});
-    if (!body.ReadKept(bitmap->Pixels(), direct)) return false;
+    direct = std::min({present, std::size_t(pixelDataSize), size});
+    if (!body.ReadKept(pixels, direct, shot.Sink)) return false;
   }
   if (!body.Skip(present - direct)) return false;
-  if (!bitmap) return true;  // no screenshot, but no failure either
-  record.Screenshot = std::move(bitmap);
+  if (!pixels) return true;  // no screenshot, but no failure either
+  if (bitmap)
+    record.Screenshot = std::move(bitmap);
+  else
+    shot.Sink->Kept(direct);
   return present >= pixelDataSize;
 }
 
@@ -118,7 +160,7 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent) {
+bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TReadExtent extent) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -141,7 +183,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
     record.World = std::move(world);
   }
 
-  if (!ReadScreenshot(body, record, gate)) return false;
+  if (!ReadScreenshot(body, record, shot)) return false;
   return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
@@ -151,7 +193,9 @@ bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
   std::optional<TStoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_);
+  // The sink's memory goes back as this ends, after the stream is finished.
+  TShotReading shot(gate_, sink_);
+  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, shot, extent_);
   inflater_.Finish();
   return complete;
 }

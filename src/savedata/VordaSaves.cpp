@@ -186,6 +186,7 @@ class TParallelLoad {
     TSaveReader reader;
     TGate gate(*this);
     reader.SetGate(&gate);
+    reader.SetPixelSink(settings_.Pixels);
     reader.SetStop(stop_);
     try {
       for (;;) {
@@ -251,6 +252,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
   const std::vector<platform::TNativeString> names = ListEntries(folder, stop, listedAll, folderFailure_);
   const auto found = std::int32_t(names.size());
   items_.reserve(std::size_t(found));
+  if (settings.Listed) settings.Listed(names);
   if (settings.Progress) settings.Progress(0, found);
 
   std::uint64_t kept = 0;
@@ -278,6 +280,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     // rather than built anew.
     const platform::TFileOpeningScope opening;
     TSaveReader reader;
+    reader.SetPixelSink(settings.Pixels);
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
       TReading reading = ReadOne(reader, folder, names[i], i, settings, stop);
