@@ -44,28 +44,39 @@ char16_t Visible(char16_t c) {
 
 // The cell as the table prints it: every character visible, and at most
 // kMaxCellWidth columns wide, a longer text cut with an ellipsis after the
-// last character that fits (with the combining marks on it).
-std::u16string TableCell(std::u16string text) {
+// last character that fits (with the combining marks on it); width is set
+// to the columns it takes.
+std::u16string TableCell(std::u16string text, std::size_t& cellWidth) {
   // One walk that ends as soon as the text is known to be too wide, so that
   // a cell costs its width, however long the text is.
   std::size_t width = 0;
-  std::size_t end = 0;  // where the text is cut: what fits before the ellipsis
+  std::size_t end = 0;       // where the text is cut: what fits before the ellipsis
+  std::size_t endWidth = 0;  // the columns of what fits
   bool cutting = false;
   for (std::size_t i = 0; i < text.size() && width <= kMaxCellWidth;) {
     const char32_t c = text::NextCodePoint(text, i);
     const std::size_t w = text::CharacterWidth(c < 0x10000 ? Visible(char16_t(c)) : c);
-    if (!cutting && width + w <= kMaxCellWidth - 1)
+    if (!cutting && width + w <= kMaxCellWidth - 1) {
       end = i;
-    else
+      endWidth = width + w;
+    } else {
       cutting = true;
+    }
     width += w;
   }
   if (width > kMaxCellWidth) {
     text.resize(end);
     text += u'\u2026';
+    width = endWidth + text::CharacterWidth(U'\u2026');
   }
   for (char16_t& c : text) c = Visible(c);
+  cellWidth = width;
   return text;
+}
+
+std::u16string TableCell(std::u16string text) {
+  std::size_t width = 0;
+  return TableCell(std::move(text), width);
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -531,10 +542,9 @@ class TFolderListing {
         AppendRecordJson(row.Json, {&record, complete, row.Shot});
         size = row.Json.size();
       } else {
-        const text::TSaveTexts cells = TableCells(record);
+        text::TSaveTexts texts = text::SaveTexts(record);
         for (std::size_t c = 0; c < kColumns; ++c) {
-          row.Widths[c] = text::TerminalWidth(cells[c]);
-          row.Cells[c] = platform::ToUtf8(cells[c]);
+          row.Cells[c] = platform::ToUtf8(TableCell(std::move(texts[c]), row.Widths[c]));
           size += row.Cells[c].size();
         }
       }
