@@ -87,11 +87,13 @@ void MeasureFolder(const std::string& title, const std::string& dir, int rounds,
   const std::vector<std::string> json{"--json"}, jsonOne{"--json", "--jobs", "1"}, tableOne{"--jobs", "1"};
   std::vector<TTimed> timed;
   timed.push_back({"N-thread limit", [&] { return many.Run(files); }, {}});
-  timed.push_back({"one-thread limit", [&] {
+  timed.push_back({"one-thread limit",
+                   [&] {
                      const auto start = Clock::now();
                      for (const auto& file : files) one.Inflate(file);
                      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                   }, {}});
+                   },
+                   {}});
   const auto lister = [&](const std::string& path, const std::vector<std::string>& args) {
     return [&path, args, &dir] { return ListerMilliseconds(path, args, dir); };
   };

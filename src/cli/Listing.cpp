@@ -476,8 +476,8 @@ class TFolderListing {
     const TVordaSave* Save = nullptr;  // once appended
     bool Complete = false;
     std::optional<TShotSummary> Shot;
-    bool Made = false;                 // the output below is the row's
-    std::string Json;                  // the object as AppendRecordJson writes it
+    bool Made = false;                        // the output below is the row's
+    std::string Json;                         // the object as AppendRecordJson writes it
     std::array<std::string, kColumns> Cells;  // the table's cells, UTF-8
     std::array<std::size_t, kColumns> Widths{};
     std::exception_ptr Failure;  // its texts could not be composed
@@ -633,12 +633,12 @@ class TFolderListing {
   const bool templatesFit_;
   TShotSums sums_;
   std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> kept_{0};  // bytes of output the rows keep
-  std::vector<TRow> rows_;            // by entry
-  std::vector<bool> appended_;        // by entry
+  std::atomic<std::size_t> kept_{0};             // bytes of output the rows keep
+  std::vector<TRow> rows_;                       // by entry
+  std::vector<bool> appended_;                   // by entry
   std::future<std::vector<std::size_t>> order_;  // the names' order, being found
-  std::vector<std::size_t> written_;  // that order, once known while reading
-  std::size_t next_ = 0;              // rows written so far
+  std::vector<std::size_t> written_;             // that order, once known while reading
+  std::size_t next_ = 0;                         // rows written so far
   std::string piece_;
   bool failed_ = false;  // write refused a piece
 };

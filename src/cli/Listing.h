@@ -92,11 +92,11 @@ bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, c
 
 // What a folder's listing shows and how.
 struct TListingRequest {
-  bool Json = false;            // JSON, else the table
-  int SortColumn = scFile;      // a TSaveColumn
-  int Direction = 1;            // +1 ascending, -1 descending
-  unsigned Jobs = 0;            // worker threads; 0: one per processor
-  TColumnTitles Titles;         // the table's header
+  bool Json = false;        // JSON, else the table
+  int SortColumn = scFile;  // a TSaveColumn
+  int Direction = 1;        // +1 ascending, -1 descending
+  unsigned Jobs = 0;        // worker threads; 0: one per processor
+  TColumnTitles Titles;     // the table's header
 };
 
 // Loads dir (ending with a path delimiter) into saves and writes its records

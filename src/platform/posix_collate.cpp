@@ -12,6 +12,7 @@
 
 #include "platform/collate.h"
 #include "platform/posix_locale.h"
+#include "platform/posix_wordsort.h"
 
 namespace platform {
 
@@ -35,11 +36,7 @@ std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const ch
 
 namespace {
 
-// Windows' word sort, which CompareString uses: the hyphen and the
-// apostrophe count only where the texts are otherwise alike, so "co-op"
-// sorts right after "coop" and "it's" after "its". Appended to the locale's
-// own rules.
-constexpr char16_t kWordSortRules[] = u"&[last primary ignorable]<<'-'<<\\'";
+#include "WordSortTailoring.inc"
 
 // The locale's collator with the word sort rules, or null.
 UCollator* OpenWithWordSort(const UCollator* locale) {
@@ -51,6 +48,19 @@ UCollator* OpenWithWordSort(const UCollator* locale) {
   UParseError error;
   UCollator* collator = ucol_openRules(reinterpret_cast<const UChar*>(rules.data()), IcuLength(rules.size()),
                                        UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &error, &status);
+  if (U_SUCCESS(status)) return collator;
+  ucol_close(collator);
+  return nullptr;
+}
+
+// The root collation with the word sort rules, from the binary form stored
+// at build time: the same collator the rules give (see
+// OpenWithWordSort), in a fraction of the time. Null when this ICU cannot
+// read it (another version than the one it was stored by). base must be
+// the root collator and outlive the collator given.
+UCollator* OpenStoredWordSort(const UCollator* base) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* collator = ucol_openBinary(kWordSortTailoring, int32_t(sizeof kWordSortTailoring), base, &status);
   if (U_SUCCESS(status)) return collator;
   ucol_close(collator);
   return nullptr;
@@ -71,7 +81,22 @@ TIcuCollator::TIcuCollator(const std::string& localeId) {
       return;
     }
   }
-  if (UCollator* wordSort = OpenWithWordSort(collator_)) {
+  // A locale without rules of its own orders as the root does: it takes
+  // the word sort's stored tailoring of the root.
+  int32_t ownRules = 0;
+  ucol_getRules(collator_, &ownRules);
+  UCollator* wordSort = nullptr;
+  if (ownRules == 0) {
+    status = U_ZERO_ERROR;
+    root_ = ucol_open("", &status);
+    if (U_FAILURE(status)) {
+      ucol_close(root_);
+      root_ = nullptr;
+    }
+    if (root_) wordSort = OpenStoredWordSort(root_);
+  }
+  if (!wordSort) wordSort = OpenWithWordSort(collator_);
+  if (wordSort) {
     ucol_close(collator_);
     collator_ = wordSort;
   }
@@ -86,7 +111,10 @@ TIcuCollator::TIcuCollator(const std::string& localeId) {
   ucol_setReorderCodes(collator_, &noReordering, 1, &status);
 }
 
-TIcuCollator::~TIcuCollator() { ucol_close(collator_); }
+TIcuCollator::~TIcuCollator() {
+  ucol_close(collator_);
+  ucol_close(root_);
+}
 
 int TIcuCollator::Compare(std::u16string_view a, std::u16string_view b) const {
   if (!collator_) {

@@ -76,7 +76,7 @@ struct TOpeningScopes {
   int Depth = 0;
   bool Blocked = false;  // SIGIO blocked for the outermost scope
   pid_t Tid = 0;
-  sigset_t Previous;  // the thread's mask before it
+  sigset_t Previous;    // the thread's mask before it
   bool Leased = false;  // a lease was taken in the scope
   int LowestFd = 0;     // the descriptors leases were taken on
   int HighestFd = 0;
@@ -100,8 +100,7 @@ void TakeLeaseBreak(const sigset_t& sigio, int lowestFd, int highestFd) {
   do {
     taken = sigtimedwait(&sigio, &info, &now);
   } while (taken < 0 && errno == EINTR);
-  if (taken == SIGIO && !(info.si_code == POLL_MSG && info.si_fd >= lowestFd && info.si_fd <= highestFd))
-    Requeue(info);
+  if (taken == SIGIO && !(info.si_code == POLL_MSG && info.si_fd >= lowestFd && info.si_fd <= highestFd)) Requeue(info);
 }
 
 // Whether the regular file fd is held open for writing by anyone: nullopt

@@ -108,8 +108,7 @@ bool TInflateReader::ChecksumMatches() const {
   return whole == trailer;
 }
 
-bool TInflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept,
-                             TPieceWatcher* watcher) {
+bool TInflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept, TPieceWatcher* watcher) {
   produced = 0;
   if (ended_) return size == 0;
   while (produced < size) {
