@@ -476,11 +476,14 @@ class TFolderListing {
     const TVordaSave* Save = nullptr;  // once appended
     bool Complete = false;
     std::optional<TShotSummary> Shot;
-    bool Made = false;                        // the output below is the row's
-    std::string Json;                         // the object as AppendRecordJson writes it
-    std::array<std::string, kColumns> Cells;  // the table's cells, UTF-8
-    std::array<std::size_t, kColumns> Widths{};
+    bool Made = false;           // its output (Json, or its TCells) is kept
+    std::string Json;            // the object as AppendRecordJson writes it
     std::exception_ptr Failure;  // its texts could not be composed
+  };
+  // What the table keeps of a row beside it.
+  struct TCells {
+    std::array<std::string, kColumns> Cells;  // UTF-8
+    std::array<std::size_t, kColumns> Widths{};
   };
 
   // Rows whose output is kept take this much memory at most together; the
@@ -506,6 +509,7 @@ class TFolderListing {
   void Progress(std::int32_t done, std::int32_t found) {
     if (done == 0) {
       rows_.resize(std::size_t(found));
+      if (!request_.Json) cells_.resize(std::size_t(found));
       appended_.assign(std::size_t(found), false);
       return;
     }
@@ -543,9 +547,10 @@ class TFolderListing {
         size = row.Json.size();
       } else {
         text::TSaveTexts texts = text::SaveTexts(record);
+        TCells& cells = cells_[entry];
         for (std::size_t c = 0; c < kColumns; ++c) {
-          row.Cells[c] = platform::ToUtf8(TableCell(std::move(texts[c]), row.Widths[c]));
-          size += row.Cells[c].size();
+          cells.Cells[c] = platform::ToUtf8(TableCell(std::move(texts[c]), cells.Widths[c]));
+          size += cells.Cells[c].size();
         }
       }
     } catch (const text::TTemplateError&) {
@@ -557,7 +562,7 @@ class TFolderListing {
     } else {
       kept_.fetch_sub(size, std::memory_order_relaxed);
       row.Json = std::string();
-      row.Cells = {};
+      if (!request_.Json) cells_[entry].Cells = {};
     }
   }
 
@@ -595,7 +600,7 @@ class TFolderListing {
     std::array<std::size_t, kColumns> widths{};
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = text::TerminalWidth(header[c]);
     for (const std::size_t entry : order)
-      for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], rows_[entry].Widths[c]);
+      for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], cells_[entry].Widths[c]);
     const auto line = [&](const std::array<std::string, kColumns>& cells,
                           const std::array<std::size_t, kColumns>& cellWidths) {
       std::string& text = piece_;
@@ -616,9 +621,9 @@ class TFolderListing {
     }
     if (!line(cells, cellWidths)) return false;
     for (const std::size_t entry : order) {
-      TRow& row = rows_[entry];
-      if (!row.Made) {
-        const text::TSaveTexts made = TableCells(*row.Save);
+      TCells& row = cells_[entry];
+      if (!rows_[entry].Made) {
+        const text::TSaveTexts made = TableCells(*rows_[entry].Save);
         for (std::size_t c = 0; c < kColumns; ++c) row.Cells[c] = platform::ToUtf8(made[c]);
       }
       if (!line(row.Cells, row.Widths)) return false;
@@ -635,6 +640,7 @@ class TFolderListing {
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> kept_{0};             // bytes of output the rows keep
   std::vector<TRow> rows_;                       // by entry
+  std::vector<TCells> cells_;                    // by entry, for the table
   std::vector<bool> appended_;                   // by entry
   std::future<std::vector<std::size_t>> order_;  // the names' order, being found
   std::vector<std::size_t> written_;             // that order, once known while reading
