@@ -463,8 +463,12 @@ class TFolderListing {
     // A template that does not fit stops the listing before it begins; it
     // can fail only where the templates did not all fit, where nothing was
     // written while reading.
-    for (const std::size_t entry : order)
-      if (rows_[entry].Failure) std::rethrow_exception(rows_[entry].Failure);
+    for (const std::size_t entry : order) {
+      const TRow& row = rows_[entry];
+      if (row.Failure) std::rethrow_exception(row.Failure);
+      // Rows not composed on their workers are tried here.
+      if (!templatesFit_ && !row.Made) text::SaveTexts(*row.Save);
+    }
     if (!request_.Json) return WriteTable(order);
     for (; next_ < order.size(); ++next_)
       if (!WriteObject(order[next_])) return false;
@@ -484,12 +488,16 @@ class TFolderListing {
   struct TCells {
     std::array<std::string, kColumns> Cells;  // UTF-8
     std::array<std::size_t, kColumns> Widths{};
+    bool Measured = false;  // Widths are known
   };
 
   // Rows whose output is kept take this much memory at most together; the
   // output of rows beyond it is made again when it is written. A folder of
   // the longest texts would otherwise hold its whole listing at once.
   static constexpr std::size_t kKeptOutput = std::size_t(64) << 20;
+  // Texts (code units of the name and bytes of the world) beyond which a
+  // record's output is not made on its worker.
+  static constexpr std::size_t kLongTexts = 4096;
 
   // Whether rows are written while the files are read: JSON in an order
   // the names decide, when no record's texts can fail.
@@ -540,6 +548,11 @@ class TFolderListing {
     row.Complete = complete;
     row.Shot = TShotSums::Take();
     if (!saves_.FolderFailure().empty()) return;
+    // A record of long texts is composed where it is written instead: the
+    // copies composing makes, several times the texts' size, would be made
+    // between the records' own texts in each worker's memory and leave it
+    // full of holes, which a folder of such saves would pay for many times.
+    if (record.Name.size() + record.World.size() > kLongTexts) return;
     std::size_t size = 0;
     try {
       if (request_.Json) {
@@ -552,6 +565,7 @@ class TFolderListing {
           cells.Cells[c] = platform::ToUtf8(TableCell(std::move(texts[c]), cells.Widths[c]));
           size += cells.Cells[c].size();
         }
+        cells.Measured = true;
       }
     } catch (const text::TTemplateError&) {
       row.Failure = std::current_exception();
@@ -599,8 +613,17 @@ class TFolderListing {
     for (std::u16string& title : header) title = TableCell(std::move(title));
     std::array<std::size_t, kColumns> widths{};
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = text::TerminalWidth(header[c]);
-    for (const std::size_t entry : order)
-      for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], cells_[entry].Widths[c]);
+    // The rows of long texts were not composed on their workers: they are
+    // measured here and composed again when written, one at a time.
+    for (const std::size_t entry : order) {
+      TCells& row = cells_[entry];
+      if (!row.Measured) {
+        text::TSaveTexts texts = text::SaveTexts(*rows_[entry].Save);
+        for (std::size_t c = 0; c < kColumns; ++c) TableCell(std::move(texts[c]), row.Widths[c]);
+        row.Measured = true;
+      }
+      for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], row.Widths[c]);
+    }
     const auto line = [&](const std::array<std::string, kColumns>& cells,
                           const std::array<std::size_t, kColumns>& cellWidths) {
       std::string& text = piece_;
