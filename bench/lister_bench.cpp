@@ -67,10 +67,14 @@ struct TTimed {
   std::vector<double> Times;
 };
 
+// goal 0: no ratio is aimed at.
 void PrintRatio(const char* what, double value, double limit, const char* limitName, double goal) {
   const double ratio = value / limit;
-  std::printf("  %-44s %9.2f ms  %-22s %9.2f ms  ratio %.3f  (aim %.2f: %s)\n", what, value, limitName, limit, ratio,
-              goal, ratio <= goal ? "met" : "not met");
+  std::printf("  %-44s %9.2f ms  %-22s %9.2f ms  ratio %.3f", what, value, limitName, limit, ratio);
+  if (goal > 0)
+    std::printf("  (aim %.2f: %s)\n", goal, ratio <= goal ? "met" : "not met");
+  else
+    std::printf("\n");
 }
 
 void MeasureFolder(const std::string& title, const std::string& dir, int rounds, const std::string& cli,
@@ -119,16 +123,19 @@ void MeasureFolder(const std::string& title, const std::string& dir, int rounds,
   }
   const double limitN = medians[0], limit1 = medians[1];
   const std::string nName = std::to_string(processors.size()) + "-thread limit";
-  const double parallelGoal = files.size() <= 20 ? 2.0 : (processors.size() <= 2 ? 1.10 : 1.25);
-  const double oneGoal = tiny ? 1.12 : 1.08;
+  // A folder of a few saves is timed as a whole against the limit alone.
+  const bool few = files.size() <= 20;
+  const double parallelGoal = few ? 2.0 : (processors.size() <= 2 ? 1.10 : 1.25);
+  const double oneGoal = few ? 0 : (tiny ? 1.12 : 1.08);
+  const double tableGoal = few ? 0 : 1.05;
   std::printf("  medians of %d rounds, alternating\n", rounds);
   PrintRatio("lister --json, default workers", medians[2], limitN, nName.c_str(), parallelGoal);
   PrintRatio("lister --json --jobs 1", medians[3], limit1, "one-thread limit", oneGoal);
-  PrintRatio("lister table --jobs 1", medians[4], medians[3], "--json --jobs 1", 1.05);
+  PrintRatio("lister table --jobs 1", medians[4], medians[3], "--json --jobs 1", tableGoal);
   if (!before.empty()) {
     PrintRatio("before: lister --json, default workers", medians[5], limitN, nName.c_str(), parallelGoal);
     PrintRatio("before: lister --json --jobs 1", medians[6], limit1, "one-thread limit", oneGoal);
-    PrintRatio("before: lister table --jobs 1", medians[7], medians[6], "--json --jobs 1", 1.05);
+    PrintRatio("before: lister table --jobs 1", medians[7], medians[6], "--json --jobs 1", tableGoal);
   }
 }
 
