@@ -85,10 +85,10 @@ struct TLoadSettings {
   std::uint64_t KeptScreenshotMemory = kKeepEveryScreenshot;
 
   // When set, every screenshot goes to this sink as it is read (on the
-  // worker that reads it; see TPixelSink) and no record gets one; its
-  // memory is admitted as kScreenshotsInFlight bounds it and counts no more
-  // once the reading has ended. The sink must take calls from every worker
-  // at once.
+  // worker that reads it; see TPixelSink) and no record gets one, nor counts
+  // as released; its memory is admitted as kScreenshotsInFlight bounds it
+  // and counts no more once the reading has ended. The sink must take calls
+  // from every worker at once.
   TPixelSink* Pixels = nullptr;
 };
 
