@@ -79,6 +79,18 @@ std::u16string TableCell(std::u16string text) {
   return TableCell(std::move(text), width);
 }
 
+// TableCell in UTF-8. Most cells are printable ASCII, one column a
+// character, which needs neither the walk nor the conversion.
+std::string TableCellUtf8(std::u16string text, std::size_t& width) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; });
+  if (!plain) return platform::ToUtf8(TableCell(std::move(text), width));
+  const bool cut = text.size() > kMaxCellWidth;
+  std::string cell(text.begin(), cut ? text.begin() + std::ptrdiff_t(kMaxCellWidth - 1) : text.end());
+  if (cut) cell += "\u2026";
+  width = cut ? kMaxCellWidth : text.size();
+  return cell;
+}
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -194,7 +206,22 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendJsonText(std::string& out, const std::u16string& text) { AppendJsonString(out, platform::ToUtf8(text)); }
+void AppendJsonText(std::string& out, const std::u16string& text) {
+  // Most texts are printable ASCII that needs no escape: their UTF-8 is
+  // their units, copied straight in.
+  const bool plain = std::all_of(text.begin(), text.end(),
+                                 [](char16_t c) { return c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\'; });
+  if (!plain) {
+    AppendJsonString(out, platform::ToUtf8(text));
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + text.size() + 2);
+  char* p = out.data() + at;
+  *p++ = '"';
+  for (const char16_t c : text) *p++ = char(c);
+  *p = '"';
+}
 
 // What RecordToJson(entry).dump(2) gives as an element of the listing's
 // array, indented by two, written directly: building the tree of values and
@@ -562,7 +589,7 @@ class TFolderListing {
         text::TSaveTexts texts = text::SaveTexts(record);
         TCells& cells = cells_[entry];
         for (std::size_t c = 0; c < kColumns; ++c) {
-          cells.Cells[c] = platform::ToUtf8(TableCell(std::move(texts[c]), cells.Widths[c]));
+          cells.Cells[c] = TableCellUtf8(std::move(texts[c]), cells.Widths[c]);
           size += cells.Cells[c].size();
         }
         cells.Measured = true;
