@@ -701,12 +701,54 @@ class TFolderListing {
 
 }  // namespace
 
+namespace {
+
+// The texts of the source in use, each fetched once: a listing composes
+// thousands of texts from a handful of templates on all its workers at
+// once, and a translation's look-up costs more than filling the template
+// (and takes a lock every worker shares). Its texts are those of the source
+// when it is made, which no listing changes.
+class TFetchedTexts final : public text::TTextSource {
+ public:
+  TFetchedTexts() {
+    for (int id = 0; id < text::kTextCount; ++id) {
+      texts_[std::size_t(id)] = text::LoadText(text::TTextId(id));
+      origins_[std::size_t(id)] = text::TextOrigin(text::TTextId(id));
+    }
+  }
+  std::u16string Text(text::TTextId id) const override { return At(texts_, id); }
+  std::string Origin(text::TTextId id) const override { return At(origins_, id); }
+
+ private:
+  template <typename T>
+  static T At(const std::array<T, text::kTextCount>& values, text::TTextId id) {
+    return id >= 0 && id < text::kTextCount ? values[std::size_t(id)] : T();
+  }
+  std::array<std::u16string, text::kTextCount> texts_;
+  std::array<std::string, text::kTextCount> origins_;
+};
+
+// Puts the fetched texts in place of the source for as long as it lives.
+class TTextsFetchedOnce {
+ public:
+  TTextsFetchedOnce() : previous_(text::SetTextSource(std::make_unique<TFetchedTexts>())) {}
+  ~TTextsFetchedOnce() { text::SetTextSource(std::move(previous_)); }
+  TTextsFetchedOnce(const TTextsFetchedOnce&) = delete;
+  TTextsFetchedOnce& operator=(const TTextsFetchedOnce&) = delete;
+
+ private:
+  std::unique_ptr<text::TTextSource> previous_;
+};
+
+}  // namespace
+
 bool ListFolder(const platform::TNativeString& dir, const TListingRequest& request, const TWrite& write,
                 TVordaSaves& saves) {
   // Sorting on a text column needs the collation; it is made beside the
   // listing of the folder and the reading.
   if (request.SortColumn == scFile || request.SortColumn == scName || request.SortColumn == scWorld)
     platform::PrepareTextOrder();
+  const TTextsFetchedOnce texts;
   TFolderListing listing(request, write, saves);
   return listing.Run(dir);
 }
