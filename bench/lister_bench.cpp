@@ -14,6 +14,7 @@
 // after it. It prints medians and ratios, each beside the ratio aimed at,
 // and asserts nothing.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,25 +40,46 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs the lister on dir with the arguments given, its output thrown away;
-// gives its wall time in milliseconds, or -1 when it failed.
+// gives its wall time in milliseconds, or -1 when it failed. Started by
+// posix_spawn, which shares this process's memory until the exec, so that
+// the time does not grow with what this process holds.
 double ListerMilliseconds(const std::string& path, const std::vector<std::string>& args, const std::string& dir) {
-  std::vector<const char*> argv{path.c_str()};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(dir.c_str());
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(const_cast<char*>(dir.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::fflush(nullptr);
   const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, 1);
-    execv(path.c_str(), const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Writes a folder in a child process, so that the memory of building the
+// saves stays out of this one.
+void WriteFolder(const fs::path& dir, const bench::FolderPlan& plan) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start a process to write " + dir.string());
+  if (child == 0) {
+    int code = 0;
+    try {
+      bench::WriteSaveFolder(dir, plan);
+    } catch (...) {
+      code = 1;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("cannot write the saves into " + dir.string());
 }
 
 // One thing timed: its name and how to time it once.
@@ -184,7 +206,7 @@ int main(int argc, char** argv) {
     };
     for (const TCase& c : cases) {
       const fs::path dir = root / "case";
-      bench::WriteSaveFolder(dir, c.Plan);
+      WriteFolder(dir, c.Plan);
       MeasureFolder(c.Title, dir.string() + "/", rounds, cli, before, c.Tiny);
       fs::remove_all(dir);
     }
