@@ -24,7 +24,7 @@ std::string ColumnChoices() {
 
 std::string UsageText() {
   return "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [--jobs N] [FOLDER | FILE]\n"
-         "       pellomar-cli --default-folder\n"
+         "  or:  pellomar-cli --default-folder\n"
          "Lists the Vorda save games in FOLDER, or the one save FILE. Without either,\n"
          "lists the game's save folder (Vorda/SaveGames, else VordaDemo/SaveGames,\n"
          "under the Saved Games or documents folders; on Linux those of the Wine and\n"
@@ -67,7 +67,7 @@ std::optional<std::string> ParseArguments(std::span<const platform::TNativeStrin
   CLI::Option* jobsOption = app.add_option("--jobs", jobs)->expected(0, 1)->take_last();
   app.add_flag("-h,--help", parsed.Help);
   app.add_flag("--version", parsed.Version);
-  CLI::Option* folder = app.add_option("FOLDER", folders);
+  app.add_option("FOLDER", folders);
   app.add_flag("--default-folder", parsed.DefaultFolder);
 
   // CLI11 would read "--json=false" as no --json and refuse "--json=perhaps"

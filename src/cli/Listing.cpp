@@ -42,6 +42,12 @@ char16_t Visible(char16_t c) {
   return c;
 }
 
+// Every character of text as the terminal shows it: visible.
+std::u16string VisibleText(std::u16string text) {
+  for (char16_t& c : text) c = Visible(c);
+  return text;
+}
+
 // The cell as the table prints it: every character visible, and at most
 // kMaxCellWidth columns wide, a longer text cut with an ellipsis after the
 // last character that fits (with the combining marks on it); width is set
@@ -69,9 +75,8 @@ std::u16string TableCell(std::u16string text, std::size_t& cellWidth) {
     text += u'\u2026';
     width = endWidth + text::CharacterWidth(U'\u2026');
   }
-  for (char16_t& c : text) c = Visible(c);
   cellWidth = width;
-  return text;
+  return VisibleText(std::move(text));
 }
 
 std::u16string TableCell(std::u16string text) {
@@ -94,6 +99,12 @@ std::string TableCellUtf8(std::u16string text, std::size_t& width) {
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+std::string ShownPath(const platform::TNativeString& path) {
+  return platform::ToUtf8(VisibleText(platform::DisplayName(path)));
+}
+
+std::string ShownText(const std::string& utf8) { return platform::ToUtf8(VisibleText(platform::FromUtf8(utf8))); }
 
 int ColumnOfTitle(std::string_view title) {
   for (std::size_t c = 0; c < kColumns; ++c) {
@@ -478,7 +489,7 @@ class TFolderListing {
     TLoadSettings settings;
     settings.Jobs = request_.Jobs;
     settings.KeptScreenshotMemory = 0;
-    settings.Pixels = &sums_;
+    settings.Pixels = &Sums();
     settings.Stop = &stop_;
     settings.Listed = [this](std::span<const platform::TNativeString> names) { Listed(names); };
     settings.Progress = [this](std::int32_t done, std::int32_t found) { Progress(done, found); };
@@ -525,6 +536,14 @@ class TFolderListing {
   // Texts (code units of the name and bytes of the world) beyond which a
   // record's output is not made on its worker.
   static constexpr std::size_t kLongTexts = 4096;
+
+  // The screenshots' sums, made once and never destroyed: a worker the
+  // system keeps waiting in a read when a failed write ends the load may
+  // take and sum pixels whenever the system lets it, after this listing.
+  static TShotSums& Sums() {
+    static TShotSums& sums = *new TShotSums;
+    return sums;
+  }
 
   // Whether rows are written while the files are read: JSON in an order
   // the names decide, when no record's texts can fail.
@@ -686,7 +705,6 @@ class TFolderListing {
   TVordaSaves& saves_;
   TPieces out_;
   const bool templatesFit_;
-  TShotSums sums_;
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> kept_{0};             // bytes of output the rows keep
   std::vector<TRow> rows_;                       // by entry

@@ -83,6 +83,16 @@ using TColumnTitles = std::array<std::u16string, scColumnCount>;
 // JSON keeps every text whole and exact.
 text::TSaveTexts TableCells(const TVordaSave& save);
 
+// A path as the lister's messages show it, in UTF-8: whole, with its
+// characters made visible as the table's cells are, so that no name can
+// break a line or send the terminal a control sequence.
+std::string ShownPath(const platform::TNativeString& path);
+
+// A message's UTF-8 text made visible the same way, for the texts given on
+// the command line that a message quotes; a sequence that is not UTF-8 shows
+// as U+FFFD.
+std::string ShownText(const std::string& utf8);
+
 // Writes an aligned text table with a header line of titles, one line per
 // record in the order given; null entries are skipped. Row by row: the column widths
 // come from a first pass over the records, so that only one row's texts are

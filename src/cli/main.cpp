@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,15 +25,19 @@ namespace {
 
 constexpr const char* kVersion = PELLOMAR_VERSION;
 
+// The messages quote paths and arguments as given: every character of
+// theirs is shown visibly, so that none can break the line or reach the
+// terminal as a control sequence.
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "pellomar-cli: %s\n", message.c_str());
+  std::fprintf(stderr, "pellomar-cli: %s\n", cli::ShownText(message).c_str());
   return 2;
 }
 
 // A command line the lister cannot use: what is wrong, and where to look, as
 // GNU tools say it.
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "pellomar-cli: %s\nTry 'pellomar-cli --help' for more information.\n", problem.c_str());
+  std::fprintf(stderr, "pellomar-cli: %s\nTry 'pellomar-cli --help' for more information.\n",
+               cli::ShownText(problem).c_str());
   return 2;
 }
 
@@ -91,13 +96,15 @@ int ListFolder(const platform::TNativeString& path, const cli::TArguments& args)
   TVordaSaves saves;
   try {
     cli::ListFolder(platform::WithTrailingDelimiter(path), request, write, saves);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());
   }
   // Then nothing has been written.
   if (!saves.FolderFailure().empty())
-    return Fail("cannot read the folder " + platform::OutputBytes(path) + ": " + saves.FolderFailure());
+    return Fail("cannot read the folder " + cli::ShownPath(path) + ": " + saves.FolderFailure());
   return Finish(output);
 }
 
@@ -119,10 +126,31 @@ int ListFile(const platform::TNativeString& path, const cli::TArguments& args) {
       cli::WriteJson(write, listed);
     else
       cli::WriteTable(write, records, cli::ColumnTitles());
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
   return Finish(output);
+}
+
+// Lists the folder or the save at path.
+int List(const platform::TNativeString& path, const cli::TArguments& args) {
+  if (platform::IsExistingDirectory(path)) return ListFolder(path, args);
+  if (platform::IsExistingFile(path)) return ListFile(path, args);
+  // A path the system will not look at, for want of permission or for a
+  // loop of links, says why; one that is not there, or is something else
+  // (a device, a FIFO), is neither.
+  if (const std::string failure = platform::LookupFailure(path); !failure.empty())
+    return Fail("cannot read " + cli::ShownPath(path) + ": " + failure);
+  return Fail("not a folder or a file: " + cli::ShownPath(path));
+}
+
+// A listing that cannot have the memory it needs, even with its workers cut
+// down to one, ends with a message rather than an abort.
+int OutOfMemory() {
+  std::fputs("pellomar-cli: out of memory\n", stderr);
+  return 1;
 }
 
 }  // namespace
@@ -142,8 +170,9 @@ int main(int argc, char** argv) {
   if (args.Version) return Emit(std::string("pellomar-cli ") + kVersion + "\n");
   if (args.DefaultFolder) return PrintDefaultFolder();
 
-  const platform::TNativeString path = PathToList(args);
-  if (platform::IsExistingDirectory(path)) return ListFolder(path, args);
-  if (platform::IsExistingFile(path)) return ListFile(path, args);
-  return Fail("not a folder or a file: " + platform::OutputBytes(path));
+  try {
+    return List(PathToList(args), args);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
 }

@@ -19,21 +19,25 @@ class TBitmap {
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  // An independent copy of the same size and contents, or null without memory.
-  std::unique_ptr<TBitmap> Copy() const;
-
   std::int32_t Width() const { return width_; }
   // Number of rows, without sign.
   std::int32_t Height() const { return height_; }
   bool TopDown() const { return topDown_; }
-  // Row stride in bytes (always Width() * 4).
-  std::size_t Stride() const { return std::size_t(width_) * 4; }
+  // Row stride in bytes (always Width() * kBytesPerPixel).
+  std::size_t Stride() const { return std::size_t(width_) * kBytesPerPixel; }
   std::size_t Size() const { return size_; }
   std::uint8_t* Pixels() { return pixels_; }
   const std::uint8_t* Pixels() const { return pixels_; }
-  // The system's handle of the bitmap: the HBITMAP of its DIB section on
-  // Windows, which owns the pixel memory; null elsewhere.
-  void* Handle() const { return handle_; }
+
+  // Blue, green, red and a byte that is not used.
+  static constexpr std::size_t kBytesPerPixel = 4;
+  // The pixel memory of width x |height| pixels, in 64 bits so that no size
+  // a file may claim overflows; 0 for width <= 0 or height 0.
+  static constexpr std::uint64_t PixelBytes(std::int32_t width, std::int64_t height) {
+    if (width <= 0 || height == 0) return 0;
+    const std::uint64_t rows = height < 0 ? std::uint64_t(-height) : std::uint64_t(height);
+    return std::uint64_t(width) * rows * kBytesPerPixel;
+  }
 
   // Largest pixel memory a bitmap may have: a signed 32-bit size.
   static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
@@ -43,14 +47,13 @@ class TBitmap {
   static constexpr std::int32_t kMaxWidth = 0x3FFFFFF;
 
  private:
-  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels, void* handle);
+  TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels);
 
   std::int32_t width_;
   std::int32_t height_;
   bool topDown_;
   std::size_t size_;
   std::uint8_t* pixels_;
-  void* handle_;  // the DIB section on Windows; null elsewhere
 };
 
 }  // namespace platform

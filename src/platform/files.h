@@ -69,6 +69,14 @@ class TByteSource {
   virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
 };
 
+// A source that can also be positioned: a whole save file, whose header
+// gives the place its compressed body starts at.
+class TSeekableSource : public TByteSource {
+ public:
+  // Positions the next read offset bytes from the start; false on failure.
+  virtual bool Seek(std::uint64_t offset) = 0;
+};
+
 // Bytes already in memory, read from the start; the memory must outlive it.
 class TMemorySource final : public TByteSource {
  public:
@@ -93,10 +101,31 @@ class TFileOpeningScope {
   TFileOpeningScope& operator=(const TFileOpeningScope&) = delete;
 };
 
+// A stand-in for a file system that stops answering, for tests: while one is
+// set (SetReadHold), each TReadOnlyFile opened through a folder under a name
+// it Chooses calls Hold before every read and Closed once it is closed, on
+// the thread reading it. Hold may keep that thread for as long as it likes,
+// as a read of a dead network share does. It must outlive every file it
+// chose.
+class TReadHold {
+ public:
+  virtual bool Chooses(const TNativeString& name) = 0;
+  virtual void Hold() = 0;
+  virtual void Closed() = 0;
+
+ protected:
+  ~TReadHold() = default;
+};
+
+// Sets the hold for files opened from now on; null (the default) for none.
+void SetReadHold(TReadHold* hold);
+// The hold set that chooses name, or null; for the file layer's Open.
+TReadHold* ReadHoldFor(const TNativeString& name);
+
 // A file opened for reading only. Opening never blocks and never creates,
 // truncates or locks anything: it succeeds only for a regular file that no
 // other process is known to hold open for writing.
-class TReadOnlyFile final : public TByteSource {
+class TReadOnlyFile final : public TSeekableSource {
  public:
   TReadOnlyFile() = default;
   ~TReadOnlyFile() override;
@@ -106,11 +135,12 @@ class TReadOnlyFile final : public TByteSource {
   bool Open(const TNativeString& path);
   // Opens the entry name of folder, as Open does with a path.
   bool Open(const TFolder& folder, const TNativeString& name);
-  bool Seek(std::uint64_t offset);
+  bool Seek(std::uint64_t offset) override;
   std::int64_t Read(void* buffer, std::size_t size) override;
   void Close();
 
  private:
+  TReadHold* hold_ = nullptr;  // the test hold that chose this file, if any
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else
@@ -125,6 +155,12 @@ bool IsExistingDirectory(const TNativeString& path);
 // symbolic links); on POSIX systems only a regular file counts, not a
 // device, FIFO or socket.
 bool IsExistingFile(const TNativeString& path);
+
+// Why path cannot be looked at, in the system's words, when something other
+// than its absence stops it: no permission to search a folder on the way, a
+// loop of symbolic links. Empty when it exists, and when it (or a folder on
+// the way) does not.
+std::string LookupFailure(const TNativeString& path);
 
 // The process's current directory; "." when its name cannot be had or is too
 // long to be handed to the system as one path.

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "platform/bitmap.h"
+#include "platform/bitmap_memory.h"
 
 namespace platform {
 
@@ -32,6 +31,8 @@ constexpr bool kMapLargeBitmaps = true;
 #endif
 
 bool IsMapped(std::size_t size) { return kMapLargeBitmaps && size >= kHugePage; }
+
+}  // namespace
 
 // Zero-filled memory that touches no page until it is written, as a fresh
 // DIB section is.
@@ -60,32 +61,6 @@ void FreePixels(std::uint8_t* pixels, std::size_t size) {
     std::free(pixels);
   else
     munmap(pixels, size);
-}
-
-}  // namespace
-
-std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
-  if (width <= 0 || width > kMaxWidth || dibHeight == 0) return nullptr;
-  const std::uint64_t rows = dibHeight < 0 ? std::uint64_t(-dibHeight) : std::uint64_t(dibHeight);
-  const std::uint64_t stride = std::uint64_t(width) * 4;
-  if (rows > kMaxSize / stride) return nullptr;
-  const std::size_t size = std::size_t(stride * rows);
-  std::uint8_t* pixels = AllocatePixels(size);
-  if (!pixels) return nullptr;
-  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, size, pixels, nullptr));
-}
-
-TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels,
-                 void* handle)
-    : width_(width), height_(height), topDown_(topDown), size_(size), pixels_(pixels), handle_(handle) {}
-
-TBitmap::~TBitmap() { FreePixels(pixels_, size_); }
-
-std::unique_ptr<TBitmap> TBitmap::Copy() const {
-  std::uint8_t* pixels = AllocatePixels(size_);
-  if (!pixels) return nullptr;
-  std::memcpy(pixels, pixels_, size_);
-  return std::unique_ptr<TBitmap>(new TBitmap(width_, height_, topDown_, size_, pixels, nullptr));
 }
 
 }  // namespace platform

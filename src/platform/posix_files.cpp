@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -315,6 +316,7 @@ bool TReadOnlyFile::Open(const TFolder& folder, const TNativeString& name) {
   Close();
   if (!folder.IsOpen()) return false;
   fd_ = KeptIfReadable(::openat(folder.state_->fd, name.c_str(), kReadFlags));
+  if (fd_ >= 0) hold_ = ReadHoldFor(name);
   return fd_ >= 0;
 }
 
@@ -325,6 +327,7 @@ bool TReadOnlyFile::Seek(std::uint64_t offset) {
 
 std::int64_t TReadOnlyFile::Read(void* buffer, std::size_t size) {
   if (fd_ < 0) return -1;
+  if (hold_) hold_->Hold();
   for (;;) {
     ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return got;
@@ -337,6 +340,7 @@ void TReadOnlyFile::Close() {
     ::close(fd_);
     fd_ = -1;
   }
+  if (hold_) std::exchange(hold_, nullptr)->Closed();
 }
 
 bool IsExistingDirectory(const TNativeString& path) {
@@ -360,6 +364,23 @@ bool IsExistingFile(const TNativeString& path) {
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
   return regular;
+}
+
+std::string LookupFailure(const TNativeString& path) {
+  if (path.empty()) return {};
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return {};
+  int error = errno;
+  if (error == ENAMETOOLONG) {
+    const int fd = OpenLongPath(path, kSearchOnly);
+    if (fd >= 0) {
+      ::close(fd);
+      return {};
+    }
+    error = errno;
+  }
+  if (error == ENOENT || error == ENOTDIR) return {};
+  return ErrorText(error);
 }
 
 TNativeString CurrentDirectory() {

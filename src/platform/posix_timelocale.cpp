@@ -128,7 +128,6 @@ bool FileTimeToSystemTime(TFileTime stamp, TSystemTime& fields) {
   fields.Hour = std::uint16_t(seconds / 3600);
   fields.Minute = std::uint16_t(seconds / 60 % 60);
   fields.Second = std::uint16_t(seconds % 60);
-  fields.Milliseconds = std::uint16_t(ticksOfDay % kTicksPerSecond / 10'000);
   return true;
 }
 

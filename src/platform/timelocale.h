@@ -17,8 +17,7 @@ struct TSystemTime {
   std::uint16_t Day = 0;        // 1 to 31
   std::uint16_t Hour = 0;
   std::uint16_t Minute = 0;
-  std::uint16_t Second = 0;
-  std::uint16_t Milliseconds = 0;
+  std::uint16_t Second = 0;  // what the texts show goes no finer
 };
 
 // The user's settings for the long time: what Windows keeps as LOCALE_ITLZERO,

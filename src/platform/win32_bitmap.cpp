@@ -1,48 +1,36 @@
+// Pixel memory of the process's own, not a DIB section: a process has at
+// most 10,000 GDI objects (Wine some 65,000), fewer than the screenshots of
+// a large folder, and the window makes the one DIB it shows from these
+// pixels.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
-#include <cstring>
+#include <cstdlib>
 
-#include "platform/bitmap.h"
+#include "platform/bitmap_memory.h"
 
 namespace platform {
 
-std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
-  if (width <= 0 || width > kMaxWidth || dibHeight == 0) return nullptr;
-  const std::uint64_t rows = dibHeight < 0 ? std::uint64_t(-dibHeight) : std::uint64_t(dibHeight);
-  const std::uint64_t stride = std::uint64_t(width) * 4;
-  if (rows > kMaxSize / stride) return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = LONG(dibHeight);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!handle) return nullptr;
-  if (!bits) {
-    DeleteObject(handle);
-    return nullptr;
-  }
-  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, std::size_t(stride * rows),
-                                              static_cast<std::uint8_t*>(bits), handle));
+namespace {
+
+// Memory of a megabyte or more is reserved from the system on its own: its
+// pages come zero-filled and take no memory until they are written, as a
+// fresh DIB section's. Smaller memory comes from the heap.
+constexpr std::size_t kOwnPages = std::size_t(1) << 20;
+
+}  // namespace
+
+std::uint8_t* AllocatePixels(std::size_t size) {
+  if (size < kOwnPages) return static_cast<std::uint8_t*>(std::calloc(size, 1));
+  return static_cast<std::uint8_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }
 
-TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels,
-                 void* handle)
-    : width_(width), height_(height), topDown_(topDown), size_(size), pixels_(pixels), handle_(handle) {}
-
-TBitmap::~TBitmap() {
-  if (handle_) DeleteObject(static_cast<HBITMAP>(handle_));
-}
-
-std::unique_ptr<TBitmap> TBitmap::Copy() const {
-  auto copy = Create(width_, topDown_ ? -std::int64_t(height_) : std::int64_t(height_));
-  if (copy) std::memcpy(copy->pixels_, pixels_, size_);
-  return copy;
+void FreePixels(std::uint8_t* pixels, std::size_t size) {
+  if (size < kOwnPages)
+    std::free(pixels);
+  else
+    VirtualFree(pixels, 0, MEM_RELEASE);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -137,7 +138,9 @@ bool TReadOnlyFile::Open(const TFolder& folder, const TNativeString& name) {
     Close();
     return false;
   }
-  return Open(folder.state_->path + name);
+  if (!Open(folder.state_->path + name)) return false;
+  hold_ = ReadHoldFor(name);
+  return true;
 }
 
 bool TReadOnlyFile::Seek(std::uint64_t offset) {
@@ -149,6 +152,7 @@ bool TReadOnlyFile::Seek(std::uint64_t offset) {
 
 std::int64_t TReadOnlyFile::Read(void* buffer, std::size_t size) {
   if (!handle_) return -1;
+  if (hold_) hold_->Hold();
   DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
   DWORD got = 0;
   if (!ReadFile(static_cast<HANDLE>(handle_), buffer, chunk, &got, nullptr)) return -1;
@@ -160,6 +164,7 @@ void TReadOnlyFile::Close() {
     CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
   }
+  if (hold_) std::exchange(hold_, nullptr)->Closed();
 }
 
 bool IsExistingDirectory(const TNativeString& path) {
@@ -173,6 +178,13 @@ bool IsExistingFile(const TNativeString& path) {
   DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
          !(attributes & FILE_ATTRIBUTE_DEVICE);
+}
+
+std::string LookupFailure(const TNativeString& path) {
+  if (path.empty() || GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return {};
+  return ErrorText(error);
 }
 
 TNativeString CurrentDirectory() {

@@ -45,7 +45,7 @@ bool FileTimeToSystemTime(TFileTime stamp, TSystemTime& fields) {
   const FILETIME in{stamp.Low, stamp.High};
   SYSTEMTIME out{};
   if (!::FileTimeToSystemTime(&in, &out)) return false;
-  fields = {out.wYear, out.wMonth, out.wDayOfWeek, out.wDay, out.wHour, out.wMinute, out.wSecond, out.wMilliseconds};
+  fields = {out.wYear, out.wMonth, out.wDayOfWeek, out.wDay, out.wHour, out.wMinute, out.wSecond};
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <string_view>
 
-#include "EmbeddedTranslations.h"
+#include "qttext/EmbeddedTranslations.h"
 
 namespace qttext {
 

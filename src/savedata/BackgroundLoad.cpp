@@ -1,5 +1,6 @@
 #include "savedata/BackgroundLoad.h"
 
+#include <exception>
 #include <utility>
 
 TBackgroundLoad::TBackgroundLoad(TVordaSaves& saves, platform::TNativeString dir, TLoadSettings settings,
@@ -19,7 +20,8 @@ TBackgroundLoad::~TBackgroundLoad() {
 void TBackgroundLoad::Run(TVordaSaves& saves, const platform::TNativeString& dir, TLoadSettings settings,
                           const std::function<void()>& beforeLoad, const std::function<void()>& afterLoad) {
   settings.Stop = &stop_;
-  settings.Progress = [this](std::int32_t done, std::int32_t found) {
+  settings.Progress = [this, callerProgress = std::move(settings.Progress)](std::int32_t done, std::int32_t found) {
+    if (callerProgress) callerProgress(done, found);
     found_.store(found, std::memory_order_relaxed);
     done_.store(done, std::memory_order_relaxed);
     listed_.store(true, std::memory_order_relaxed);
@@ -44,6 +46,10 @@ void TBackgroundLoad::Tell() {
 
 TBackgroundLoad::TNews TBackgroundLoad::Collect() {
   told_ = false;
+  return Peek();
+}
+
+TBackgroundLoad::TNews TBackgroundLoad::Peek() const {
   TNews news;
   news.Finished = finished_;
   news.Done = done_.load(std::memory_order_relaxed);
@@ -57,57 +63,121 @@ void TBackgroundLoad::Wait() {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-TScreenshotReader::TScreenshotReader(std::function<void()> notify) : notify_(std::move(notify)) {
-  thread_ = std::thread([this] { Run(); });
+struct TScreenshotReader::TState {
+  explicit TState(std::function<void()> notify) : Notify(std::move(notify)) {}
+
+  // Takes a request, replacing any that waits; with Lock held.
+  void Ask(std::uint64_t ticket, platform::TNativeString& dir, platform::TNativeString& fileName) {
+    Requested = true;
+    RequestTicket = ticket;
+    RequestDir = std::move(dir);
+    RequestFile = std::move(fileName);
+    Wake.notify_one();
+  }
+
+  const std::function<void()> Notify;
+  std::mutex Lock;
+  std::condition_variable Wake;     // a request, or the reader's end
+  std::condition_variable Changed;  // notify has returned
+  bool Quit = false;                // the reader is gone: call and touch nothing of its user's
+  bool Requested = false;
+  std::uint64_t RequestTicket = 0;
+  platform::TNativeString RequestDir, RequestFile;
+  bool Answered = false;
+  std::uint64_t AnswerTicket = 0;
+  std::unique_ptr<platform::TBitmap> Answer;
+  bool Reading = false;    // a file is being read, with the lock let go
+  bool Notifying = false;  // notify is being called
+  std::atomic<bool> Abandon{false};
+};
+
+TScreenshotReader::TScreenshotReader(std::function<void()> notify)
+    : state_(std::make_shared<TState>(std::move(notify))) {
+  thread_ = std::thread([state = state_] { Run(state); });
 }
 
-TScreenshotReader::~TScreenshotReader() {
+TScreenshotReader::~TScreenshotReader() { Leave(); }
+
+void TScreenshotReader::Leave() {
+  bool reading = false;
   {
-    std::lock_guard<std::mutex> hold(lock_);
-    quit_ = true;
+    std::unique_lock<std::mutex> lock(state_->Lock);
+    state_->Quit = true;
+    state_->Abandon = true;
+    // The user's notify may be under way; it is never called again after.
+    state_->Changed.wait(lock, [this] { return !state_->Notifying; });
+    reading = state_->Reading;
   }
-  abandon_ = true;
-  wake_.notify_one();
-  thread_.join();
+  state_->Wake.notify_one();
+  // A reading the system holds is not waited for: the thread owns what it
+  // reads with, and sees Quit once the reading returns.
+  if (reading)
+    thread_.detach();
+  else
+    thread_.join();
 }
 
 void TScreenshotReader::Request(std::uint64_t ticket, platform::TNativeString dir, platform::TNativeString fileName) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
-    requested_ = true;
-    requestTicket_ = ticket;
-    requestDir_ = std::move(dir);
-    requestFile_ = std::move(fileName);
+    std::lock_guard<std::mutex> hold(state_->Lock);
+    if (!state_->Reading) {
+      state_->Ask(ticket, dir, fileName);
+      return;
+    }
   }
-  wake_.notify_one();
+  // A reading is under way: it is abandoned, and a thread of its own reads
+  // the new request, so that a file the system never answers holds up no
+  // later reading. Without a new thread the request waits for the old one.
+  std::shared_ptr<TState> fresh;
+  std::thread thread;
+  try {
+    fresh = std::make_shared<TState>(state_->Notify);
+    thread = std::thread([fresh] { Run(fresh); });
+  } catch (const std::exception&) {
+    std::lock_guard<std::mutex> hold(state_->Lock);
+    state_->Ask(ticket, dir, fileName);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(fresh->Lock);
+    fresh->Ask(ticket, dir, fileName);
+  }
+  Leave();
+  state_ = std::move(fresh);
+  thread_ = std::move(thread);
 }
 
 bool TScreenshotReader::Collect(std::uint64_t& ticket, std::unique_ptr<platform::TBitmap>& screenshot) {
-  std::lock_guard<std::mutex> hold(lock_);
-  if (!answered_) return false;
-  answered_ = false;
-  ticket = answerTicket_;
-  screenshot = std::move(answer_);
+  std::lock_guard<std::mutex> hold(state_->Lock);
+  if (!state_->Answered) return false;
+  state_->Answered = false;
+  ticket = state_->AnswerTicket;
+  screenshot = std::move(state_->Answer);
   return true;
 }
 
-void TScreenshotReader::Run() {
-  std::unique_lock<std::mutex> lock(lock_);
+void TScreenshotReader::Run(const std::shared_ptr<TState>& state) {
+  std::unique_lock<std::mutex> lock(state->Lock);
   for (;;) {
-    wake_.wait(lock, [this] { return quit_ || requested_; });
-    if (quit_) return;
-    requested_ = false;
-    const std::uint64_t ticket = requestTicket_;
-    const platform::TNativeString dir = std::move(requestDir_), file = std::move(requestFile_);
+    state->Wake.wait(lock, [&] { return state->Quit || state->Requested; });
+    if (state->Quit) return;
+    state->Requested = false;
+    const std::uint64_t ticket = state->RequestTicket;
+    const platform::TNativeString dir = std::move(state->RequestDir), file = std::move(state->RequestFile);
+    state->Reading = true;
     lock.unlock();
-    std::unique_ptr<platform::TBitmap> screenshot = ReadSaveScreenshot(dir, file, &abandon_);
+    std::unique_ptr<platform::TBitmap> screenshot = ReadSaveScreenshot(dir, file, &state->Abandon);
     lock.lock();
-    if (quit_) return;
-    answered_ = true;
-    answerTicket_ = ticket;
-    answer_ = std::move(screenshot);
+    state->Reading = false;
+    if (state->Quit) return;
+    state->Answered = true;
+    state->AnswerTicket = ticket;
+    state->Answer = std::move(screenshot);
+    state->Notifying = true;
     lock.unlock();
-    if (notify_) notify_();
+    if (state->Notify) state->Notify();
     lock.lock();
+    state->Notifying = false;
+    state->Changed.notify_all();
   }
 }

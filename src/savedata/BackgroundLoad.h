@@ -31,7 +31,8 @@ class TBackgroundLoad {
   };
 
   // Runs beforeLoad, if given, then loads dir into saves with settings
-  // (whose Progress and Stop this takes over), then runs afterLoad, if
+  // (whose Stop this takes over; their Progress is called before the load's
+  // own news is noted), then runs afterLoad, if
   // given, all on the load's own thread: freeing what the previous load
   // left and working on the new records (such as composing their texts)
   // stay off the window's thread too. notify is called on the load's thread
@@ -40,7 +41,9 @@ class TBackgroundLoad {
   // fast files are read.
   TBackgroundLoad(TVordaSaves& saves, platform::TNativeString dir, TLoadSettings settings,
                   std::function<void()> beforeLoad, std::function<void()> afterLoad, std::function<void()> notify);
-  // Stops the load and waits for its thread.
+  // Stops the load and waits for its thread, which ends soon even while a
+  // worker waits in the system for a file that never answers (see
+  // TLoadSettings::Stop).
   ~TBackgroundLoad();
   TBackgroundLoad(const TBackgroundLoad&) = delete;
   TBackgroundLoad& operator=(const TBackgroundLoad&) = delete;
@@ -52,6 +55,10 @@ class TBackgroundLoad {
 
   // The latest news; lets notify be called again.
   TNews Collect();
+  // The latest news, leaving notify silent until Collect(): a window that
+  // shows progress only so often looks without asking for more messages.
+  // The end of the load is always told, collected or not.
+  TNews Peek() const;
 
   // Waits for the load's thread to end, then rethrows what afterLoad threw.
   void Wait();
@@ -74,13 +81,18 @@ class TBackgroundLoad {
 
 // Reads the screenshots of saves again, one at a time on a thread of its
 // own. Only the latest request counts: one made while another is being read
-// replaces any that waits, so a selection moved quickly over many rows reads
-// only the rows it stops at.
+// abandons that reading and is read on a new thread, so a selection moved
+// quickly over many rows reads only the rows it stops at, and a file the
+// system never answers holds up no later request (its thread is left behind
+// as the destructor leaves it).
 class TScreenshotReader {
  public:
   // notify is called on the reading thread each time a reading has ended.
   explicit TScreenshotReader(std::function<void()> notify);
-  // Abandons the reading under way and waits for the thread.
+  // Abandons the reading under way and returns soon, even while the system
+  // keeps the reading waiting on a file that never answers: the thread is
+  // then left to end on its own once the system lets it, and neither calls
+  // notify nor touches the reader from then on.
   ~TScreenshotReader();
   TScreenshotReader(const TScreenshotReader&) = delete;
   TScreenshotReader& operator=(const TScreenshotReader&) = delete;
@@ -94,18 +106,14 @@ class TScreenshotReader {
   bool Collect(std::uint64_t& ticket, std::unique_ptr<platform::TBitmap>& screenshot);
 
  private:
-  void Run();
+  // What the reading thread shares with the reader, and keeps when it is
+  // left behind.
+  struct TState;
+  static void Run(const std::shared_ptr<TState>& state);
+  // Ends the reading thread's part in the reader: quits it, then joins it,
+  // or leaves it behind while the system holds its reading.
+  void Leave();
 
-  std::function<void()> notify_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  bool quit_ = false;
-  bool requested_ = false;
-  std::uint64_t requestTicket_ = 0;
-  platform::TNativeString requestDir_, requestFile_;
-  bool answered_ = false;
-  std::uint64_t answerTicket_ = 0;
-  std::unique_ptr<platform::TBitmap> answer_;
-  std::atomic<bool> abandon_{false};
+  std::shared_ptr<TState> state_;
   std::thread thread_;
 };

@@ -74,13 +74,6 @@ int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column) {
   return CompareNumbers(NumberOf(a, column), NumberOf(b, column));
 }
 
-int CompareSaveRows(const TVordaSave* a, const TVordaSave* b, const std::u16string& textA, const std::u16string& textB,
-                    int column, int direction) {
-  if (column < 0 || column >= scColumnCount) return 0;
-  const int result = a && b ? CompareSaves(*a, *b, column) : platform::CompareTexts(textA, textB);
-  return direction < 0 ? -result : result;
-}
-
 namespace {
 
 // The order of two records on a text column by their key beginnings. Two

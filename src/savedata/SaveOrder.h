@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "savedata/SaveColumns.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 // Compares the records a and b on column (a TSaveColumn): -1 when a goes first, 0 when they
 // are equal, +1 when a goes after b. Numbers and time stamps compare by
@@ -16,15 +16,6 @@
 // its code page) compare by the user's locale, ignoring letter case. An
 // unknown column finds every pair equal.
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column);
-
-// The order of two rows of the save list on column, in the direction of the
-// sort under way (+1 ascending, -1 descending): rows that both carry their
-// record compare as CompareSaves compares the records; a row without its
-// record can only be ordered by what it shows, so then textA and textB, the
-// rows' texts in column, compare by the user's locale ignoring case. The
-// window's comparison handlers are this, on their own rows.
-int CompareSaveRows(const TVordaSave* a, const TVordaSave* b, const std::u16string& textA, const std::u16string& textB,
-                    int column, int direction);
 
 // The positions of saves in the order of CompareSaves on column, ascending
 // when direction is positive and descending otherwise; rows that compare

@@ -1,13 +1,17 @@
 #include "savedata/SaveReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "savedata/LittleEndian.h"
 
 namespace {
+
+std::atomic<TAllocationCheck> allocationCheck{nullptr};
 
 // The fixed file header and the offsets of the fields the viewer uses.
 constexpr std::size_t kFileHeaderSize = 28;
@@ -44,16 +48,12 @@ bool ReadBlockSize(TInflateReader& body, std::uint32_t& size) {
 // bitmap would be mostly the zeros of a claim. Sizes a bitmap cannot have at
 // all are left to its own refusal.
 bool BitmapSizeFits(std::int32_t width, std::int32_t height) {
-  if (width <= 0 || height == 0) return true;
-  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-  return std::uint64_t(width) * rows * 4 <= kMaxBlockSize;
+  return platform::TBitmap::PixelBytes(width, height) <= kMaxBlockSize;
 }
 
 // The pixel memory a bitmap of this size takes, 0 for one that cannot be.
 std::size_t BitmapBytes(std::int32_t width, std::int32_t height) {
-  if (width <= 0 || height == 0) return 0;
-  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-  return std::size_t(std::uint64_t(width) * rows * 4);
+  return std::size_t(platform::TBitmap::PixelBytes(width, height));
 }
 
 // Pulls input from a source until stop becomes true, then reads as an error.
@@ -69,6 +69,17 @@ class TStoppableSource final : public platform::TByteSource {
   platform::TByteSource& source_;
   const std::atomic<bool>& stop_;
 };
+
+// Reads exactly size bytes, or gives false.
+bool ReadWhole(platform::TByteSource& source, std::uint8_t* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::int64_t n = source.Read(buffer + got, size - got);
+    if (n <= 0) return false;
+    got += std::size_t(n);
+  }
+  return true;
+}
 
 // What a screenshot's reading needs beside the inflater: the gate that
 // admits its memory and the sink that takes its pixels, if any, and the
@@ -101,8 +112,10 @@ bool BitmapCanBe(std::int32_t width, std::int32_t height) {
 // bytes the bitmap does not take are inflated and dropped. The gate, when
 // set, admits the bitmap's memory before it is made. With a sink, the pixels
 // go into the memory it lends instead, and it is told what a record would
-// have kept.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot) {
+// have kept. whole tells whether every pixel of the bitmap came from the
+// block: a stated pixel count below the picture's leaves the rest at 0,
+// which a reading still takes as complete.
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot, bool& whole) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -121,6 +134,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot
   if (BitmapSizeFits(width, height)) {
     const std::size_t bytes = BitmapBytes(width, height);
     if (bytes > 0 && shot.Gate && !shot.Gate->Admit(bytes)) return false;
+    if (bytes > 0) CheckAllocation(TAllocation::kScreenshot, record.FileName);
     if (!shot.Sink) {
       bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
       if (bitmap) {
@@ -134,6 +148,9 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot
         size = bytes;
       }
     }
+    // Every size that fits a block and is no wider than a bitmap may be is
+    // one a bitmap can have: a null one then only lacked the memory.
+    if (!pixels && bytes > 0 && width <= platform::TBitmap::kMaxWidth) throw std::bad_alloc();
   }
   std::size_t direct = 0;
   if (pixels) {
@@ -143,6 +160,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot
   }
   if (!body.Skip(present - direct)) return false;
   if (!pixels) return true;  // no screenshot, but no failure either
+  whole = direct == size;
   if (bitmap)
     record.Screenshot = std::move(bitmap);
   else
@@ -160,12 +178,14 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TReadExtent extent) {
+bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TReadExtent extent,
+                bool& screenshotWhole) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
   const std::size_t nameUnits = ReadU16(lead + kNameLengthAt) / 2;
   if (nameUnits > 0) {
+    CheckAllocation(TAllocation::kName, record.FileName);
     std::vector<std::uint8_t> bytes(nameUnits * 2);
     if (!body.ReadExact(bytes.data(), bytes.size())) return false;
     std::u16string name(nameUnits, u'\0');
@@ -178,29 +198,48 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TR
   record.DateTime = {ReadU32(stamp + kDateTimeLowAt), ReadU32(stamp + kDateTimeHighAt)};
   const std::size_t worldLength = ReadU16(stamp + kWorldLengthAt);
   if (worldLength > 0) {
+    CheckAllocation(TAllocation::kWorld, record.FileName);
     std::string world(worldLength, '\0');
     if (!body.ReadExact(world.data(), world.size())) return false;
     record.World = std::move(world);
   }
 
-  if (!ReadScreenshot(body, record, shot)) return false;
+  if (!ReadScreenshot(body, record, shot, screenshotWhole)) return false;
   return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
 }  // namespace
 
+void SetAllocationCheck(TAllocationCheck check) { allocationCheck.store(check); }
+
+void CheckAllocation(TAllocation what, const platform::TNativeString& fileName) {
+  if (const TAllocationCheck check = allocationCheck.load(std::memory_order_relaxed)) check(what, fileName);
+}
+
 bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
+  outOfMemory_ = false;
   std::optional<TStoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
+  screenshotWhole_ = false;
+  bool complete = false;
   // The sink's memory goes back as this ends, after the stream is finished.
   TShotReading shot(gate_, sink_);
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, shot, extent_);
+  try {
+    // An inflater that cannot be set up lacked the memory for it.
+    if (!inflater_.Start(source))
+      outOfMemory_ = true;
+    else
+      complete = ReadFields(inflater_, record, shot, extent_, screenshotWhole_);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
   inflater_.Finish();
   return complete;
 }
 
 bool TSaveReader::ReadFile(const platform::TNativeString& path, TVordaSave& record) {
+  outOfMemory_ = false;
   platform::TReadOnlyFile file;
   if (!file.Open(path)) return false;
   return ReadFile(file, record);
@@ -212,15 +251,34 @@ bool TSaveReader::ReadFile(platform::TReadOnlyFile& file, TVordaSave& record) {
     platform::TReadOnlyFile& File;
     ~TCloser() { File.Close(); }
   } closer{file};
+  return ReadHeaderAndBody(file, record);
+}
+
+bool TSaveReader::ReadSource(platform::TSeekableSource& source, TVordaSave& record) {
+  return source.Seek(0) && ReadHeaderAndBody(source, record);
+}
+
+bool TSaveReader::ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record) {
+  outOfMemory_ = false;
   std::uint8_t header[kFileHeaderSize];
-  std::size_t got = 0;
-  while (got < sizeof header) {
-    const std::int64_t n = file.Read(header + got, sizeof header - got);
-    if (n <= 0) return false;
-    got += std::size_t(n);
+  if (!ReadWhole(source, header, sizeof header)) return false;
+  if (!source.Seek(ReadU32(header + kDataOffsetAt))) return false;
+  return ReadBody(source, record);
+}
+
+bool BeginsLikeSave(platform::TSeekableSource& source) {
+  std::uint8_t header[kFileHeaderSize];
+  std::uint8_t zlibHeader[2];
+  if (!ReadWhole(source, header, sizeof header) || !source.Seek(ReadU32(header + kDataOffsetAt)) ||
+      !ReadWhole(source, zlibHeader, sizeof zlibHeader)) {
+    return false;
   }
-  if (!file.Seek(ReadU32(header + kDataOffsetAt))) return false;
-  return ReadBody(file, record);
+  // Deflate with a window of at most 32 KiB, no preset dictionary, and the
+  // check bits that make the two bytes a multiple of 31.
+  const unsigned method = zlibHeader[0] & 0x0Fu;
+  const unsigned window = zlibHeader[0] >> 4;
+  const bool dictionary = (zlibHeader[1] & 0x20u) != 0;
+  return method == 8 && window <= 7 && !dictionary && ((unsigned(zlibHeader[0]) << 8) | zlibHeader[1]) % 31 == 0;
 }
 
 bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record) {

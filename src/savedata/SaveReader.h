@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "savedata/InflateReader.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 // Largest block (screenshot or progress values) that is ever read. An 8K
 // screenshot takes 7680 * 4320 * 4 bytes, about 127 MiB; a longer stated
@@ -50,6 +50,23 @@ class TPixelSink : public TInflateReader::TPieceWatcher {
   ~TPixelSink() = default;
 };
 
+// What a reading allocates, for SetAllocationCheck.
+enum class TAllocation {
+  kRecord,      // the record of a folder's file itself
+  kName,        // the save name
+  kWorld,       // the world name
+  kScreenshot,  // the screenshot's pixels
+};
+
+// A stand-in for memory that runs out, for tests: called on the reading
+// thread before each of these allocations of a reading, with the file's
+// name; it may throw std::bad_alloc to make that allocation fail.
+using TAllocationCheck = void (*)(TAllocation what, const platform::TNativeString& fileName);
+// Sets the check for every reading from now on; null (the default) for none.
+void SetAllocationCheck(TAllocationCheck check);
+// Runs the check set, if any.
+void CheckAllocation(TAllocation what, const platform::TNativeString& fileName);
+
 // How far a reading goes.
 enum class TReadExtent {
   kWholeRecord,     // every field
@@ -76,21 +93,46 @@ class TSaveReader {
 
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was
-  // read completely. The file is closed and the inflater stopped on return.
+  // read completely. Memory that cannot be had for a field is a failure like
+  // a read error, which OutOfMemory() then tells. The file is closed and the
+  // inflater stopped on return.
   bool ReadFile(const platform::TNativeString& path, TVordaSave& record);
   // The same for a file just opened, read from its start; closed on return.
   bool ReadFile(platform::TReadOnlyFile& file, TVordaSave& record);
+  // The same for a whole save file from any source that can be positioned,
+  // read from its start; the source stays open.
+  bool ReadSource(platform::TSeekableSource& source, TVordaSave& record);
 
   // The same reading from a source already positioned at the compressed body.
   bool ReadBody(platform::TByteSource& body, TVordaSave& record);
 
+  // Whether the last reading made a screenshot whose every pixel came from
+  // the file. A block that states fewer pixel bytes than its picture holds
+  // still makes a complete reading and a screenshot, its missing pixels 0;
+  // only this tells such a screenshot from a whole one.
+  bool ScreenshotWhole() const { return screenshotWhole_; }
+
+  // Whether the last reading failed because memory ran short.
+  bool OutOfMemory() const { return outOfMemory_; }
+
  private:
+  bool ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record);
+
+  bool outOfMemory_ = false;
   TInflateReader inflater_;
   TScreenshotGate* gate_ = nullptr;
   TPixelSink* sink_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
   TReadExtent extent_ = TReadExtent::kWholeRecord;
+  bool screenshotWhole_ = false;
 };
+
+// Whether source begins as a save file does: a whole file header, and at the
+// body's offset that the header gives, the two bytes that begin a zlib stream
+// without a preset dictionary. Reads those 30 bytes and no more, so that a
+// file of another kind that shares the extension costs only its first bytes
+// to refuse. The source is left wherever the check stopped.
+bool BeginsLikeSave(platform::TSeekableSource& source);
 
 // One-off readings through a TSaveReader of their own, for the tests and the
 // fuzz target.

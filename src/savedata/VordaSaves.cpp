@@ -6,7 +6,9 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -26,36 +28,48 @@ bool Requested(const std::atomic<bool>* stop) { return stop && stop->load(std::m
 
 // One file's reading, from its worker to its appending.
 struct TReading {
-  std::unique_ptr<TVordaSave> Save;
+  std::unique_ptr<TVordaSave> Save;  // null when there was no memory for the record itself
   bool Complete = false;
-  bool Released = false;   // the Read callback took the screenshot
-  bool Abandoned = false;  // stopped before its end: never appended
-  std::size_t Entry = 0;   // the file's place among the folder's entries
+  bool Released = false;     // the Read callback took the screenshot
+  bool Abandoned = false;    // stopped before its end: never appended
+  bool OutOfMemory = false;  // memory ran short while the file was read
+  std::size_t Entry = 0;     // the file's place among the folder's entries
 };
 
-// Reads one file into a new record and runs the Read callback on it.
-TReading ReadOne(TSaveReader& reader, const platform::TFolder& folder, const platform::TNativeString& name,
-                 std::size_t entry, const TLoadSettings& settings, const std::atomic<bool>* stop) {
+// Reads one file into a new record. It touches nothing but what it is
+// given, so that a worker the system keeps waiting in a read can be left
+// behind holding what it needs.
+TReading ReadFileOf(TSaveReader& reader, const platform::TFolder& folder, const platform::TNativeString& name,
+                    std::size_t entry, const std::atomic<bool>* stop) {
   TReading reading;
   reading.Entry = entry;
-  reading.Save = std::make_unique<TVordaSave>(name);
-  // A file that cannot be read completely still gives its record, holding
-  // whatever was read before the failure.
-  // The file is opened through the folder, whatever the length of its path.
-  platform::TReadOnlyFile file;
-  reading.Complete = file.Open(folder, name) && reader.ReadFile(file, *reading.Save);
-  // A reading that failed once a stop was asked for may have failed because
-  // of it: its record could differ from the file's, so it is dropped.
-  if (!reading.Complete && Requested(stop)) {
-    reading.Abandoned = true;
+  try {
+    CheckAllocation(TAllocation::kRecord, name);
+    reading.Save = std::make_unique<TVordaSave>(name);
+  } catch (const std::bad_alloc&) {
+    // The record is made bare when it is appended, as an unreadable file's.
+    reading.OutOfMemory = true;
     return reading;
   }
-  if (settings.Read) {
-    const bool hadScreenshot = reading.Save->Screenshot != nullptr;
-    settings.Read(*reading.Save, reading.Complete, entry);
-    reading.Released = hadScreenshot && !reading.Save->Screenshot;
-  }
+  // A file that cannot be read completely still gives its record, holding
+  // whatever was read before the failure, memory that ran short included.
+  // The file is opened through the folder, whatever the length of its path.
+  platform::TReadOnlyFile file;
+  const bool opened = file.Open(folder, name);
+  reading.Complete = opened && reader.ReadFile(file, *reading.Save);
+  reading.OutOfMemory = opened && !reading.Complete && reader.OutOfMemory();
+  // A reading that failed once a stop was asked for may have failed because
+  // of it: its record could differ from the file's, so it is dropped.
+  if (!reading.Complete && Requested(stop)) reading.Abandoned = true;
   return reading;
+}
+
+// Runs the Read callback on a reading that gives a record.
+void RunReadCallback(TReading& reading, const TLoadSettings& settings) {
+  if (!settings.Read || !reading.Save || reading.Abandoned) return;
+  const bool hadScreenshot = reading.Save->Screenshot != nullptr;
+  settings.Read(*reading.Save, reading.Complete, reading.Entry);
+  reading.Released = hadScreenshot && !reading.Save->Screenshot;
 }
 
 // The folder's matching entries, in the order the folder lists them; stops
@@ -93,29 +107,93 @@ using TAppender = std::function<void(TReading&&)>;
 // appended fit kScreenshotsInFlight together, except for the earliest file
 // not yet appended, which may always go on (it is the one everything else
 // waits for, so the load never waits on itself).
-class TParallelLoad {
+//
+// The calling thread reads nothing: it watches the caller's stop flag, so
+// that a stop ends the load soon even while a worker waits in the system
+// for a file that never answers (a dead network share). The workers share
+// the ownership of the load with it; those still reading when the load ends
+// are left to finish whenever the system lets them, and touch nothing of the
+// caller's (the callbacks, the collection, the stop flag) from then on.
+class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
  public:
-  TParallelLoad(const platform::TFolder& folder, const std::vector<platform::TNativeString>& names,
-                const TLoadSettings& settings, const std::atomic<bool>* stop, const TAppender& append)
-      : folder_(folder), names_(names), settings_(settings), stop_(stop), append_(append), slots_(names.size()) {}
+  TParallelLoad(std::shared_ptr<const platform::TFolder> folder,
+                std::shared_ptr<const std::vector<platform::TNativeString>> names, const TLoadSettings& settings,
+                const TAppender& append)
+      : folder_(std::move(folder)),
+        names_(std::move(names)),
+        settings_(&settings),
+        append_(&append),
+        slots_(names_->size()) {}
 
-  // Reads every file on jobs threads, the calling one among them, and
-  // appends them. After a stop, the files read to the end are appended in
-  // their order. Rethrows what a thread threw (the callbacks', or a lack of
-  // memory) once every thread has ended.
-  void Run(unsigned jobs) {
+  // Reads every file on jobs worker threads and appends them. After a stop,
+  // the files read to the end are appended in their order. Rethrows what a
+  // worker threw (the callbacks', or a lack of memory for a bare record).
+  // False, having read nothing, when no worker could be started.
+  bool Run(unsigned jobs, const std::atomic<bool>* stop) {
     std::vector<std::thread> workers;
-    try {
-      for (unsigned i = 1; i < jobs; ++i) workers.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for still do the whole work.
+    workers.reserve(jobs);
+    std::vector<char> joined(jobs, 0);
+    {
+      const std::lock_guard lock(mutex_);
+      exited_.assign(jobs, false);
+      stop_ = stop;
     }
-    Work();
-    for (std::thread& worker : workers) worker.join();
-    if (failure_) std::rethrow_exception(failure_);
-    // What a stop left: the readings finished after one that was not.
+    for (unsigned i = 0; i < jobs; ++i) {
+      try {
+        {
+          const std::lock_guard lock(mutex_);
+          ++running_;
+          ++staying_;
+        }
+        workers.emplace_back([self = shared_from_this(), i] { self->Work(i); });
+      } catch (const std::system_error&) {
+        // Fewer threads than asked for still do the whole work.
+        const std::lock_guard lock(mutex_);
+        --running_;
+        --staying_;
+        break;
+      }
+    }
+    if (workers.empty()) return false;
+
+    std::unique_lock lock(mutex_);
+    // Workers that have ended are joined at once: a worker that left for
+    // lack of memory gives its stack back.
+    const auto joinEnded = [&] {
+      for (std::size_t i = 0; i < workers.size(); ++i) {
+        if (joined[i] || !exited_[i]) continue;
+        joined[i] = 1;
+        lock.unlock();
+        workers[i].join();
+        lock.lock();
+      }
+    };
+    while (running_ > 0 && !quit_ && !Requested(stop)) {
+      // Only the caller's stop flag is looked at without being signalled.
+      if (stop)
+        changed_.wait_for(lock, kStopPoll);
+      else
+        changed_.wait(lock);
+      joinEnded();
+    }
+    // From here on no worker starts a file or touches the caller's things;
+    // those inside the callbacks or appending are waited for.
+    halt_ = true;
+    abandoned_ = true;
+    admitted_.notify_all();
+    changed_.wait(lock, [this] { return callers_ == 0; });
+    joinEnded();
+    // The others are held in the system, or about to end.
+    for (std::size_t i = 0; i < workers.size(); ++i)
+      if (!joined[i]) workers[i].detach();
+    const std::exception_ptr failure = failure_;
+    lock.unlock();
+    if (failure) std::rethrow_exception(failure);
+    // What a stop left: the readings finished after one that was not. No
+    // worker touches a reading once the load is abandoned.
     for (std::size_t i = earliest_; i < slots_.size(); ++i)
-      if (slots_[i].Done && !slots_[i].Result.Abandoned) append_(std::move(slots_[i].Result));
+      if (slots_[i].Done && !slots_[i].Result.Abandoned) (*append_)(std::move(slots_[i].Result));
+    return true;
   }
 
  private:
@@ -137,7 +215,7 @@ class TParallelLoad {
     std::size_t index_ = 0;
   };
 
-  bool Stopping() const { return quit_ || Requested(stop_); }
+  bool Stopping() const { return quit_ || halt_.load(std::memory_order_relaxed); }
 
   bool Admit(std::size_t index, std::size_t size) {
     std::unique_lock lock(mutex_);
@@ -161,14 +239,14 @@ class TParallelLoad {
   void AppendFinished(std::unique_lock<std::mutex>& lock) {
     if (appending_) return;
     appending_ = true;
-    while (!quit_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
+    while (!quit_ && !abandoned_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
       const std::size_t first = earliest_;
       std::size_t last = first;
       while (last < slots_.size() && slots_[last].Done) ++last;
       // The slots of the run are finished: no other thread touches them.
       lock.unlock();
       for (std::size_t i = first; i < last; ++i)
-        if (!slots_[i].Result.Abandoned) append_(std::move(slots_[i].Result));
+        if (!slots_[i].Result.Abandoned) (*append_)(std::move(slots_[i].Result));
       lock.lock();
       for (std::size_t i = first; i < last; ++i) {
         inFlight_ -= slots_[i].Admitted;
@@ -180,62 +258,103 @@ class TParallelLoad {
     appending_ = false;
   }
 
-  void Work() {
-    // One thread opens file after file.
-    const platform::TFileOpeningScope opening;
-    TSaveReader reader;
-    TGate gate(*this);
-    reader.SetGate(&gate);
-    reader.SetPixelSink(settings_.Pixels);
-    reader.SetStop(stop_);
+  // Ends a worker's stay among the caller's things; with the lock held.
+  void LeaveCaller() {
+    // Only an abandoned load waits for the callers to leave.
+    if (--callers_ == 0 && abandoned_) changed_.notify_all();
+  }
+
+  void Work(std::size_t worker) {
+    bool inCaller = false;  // counted in callers_
     try {
-      for (;;) {
+      // One thread opens file after file.
+      const platform::TFileOpeningScope opening;
+      TSaveReader reader;
+      TGate gate(*this);
+      reader.SetGate(&gate);
+      reader.SetPixelSink(settings_->Pixels);
+      reader.SetStop(&halt_);
+      for (bool more = true; more;) {
         std::size_t index = 0;
         {
-          std::lock_guard lock(mutex_);
-          if (next_ >= names_.size() || Stopping()) return;
+          const std::lock_guard lock(mutex_);
+          if (next_ >= names_->size() || Stopping()) break;
           index = next_++;
         }
         gate.SetFile(index);
-        TReading reading = ReadOne(reader, folder_, names_[index], index, settings_, stop_);
+        TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &halt_);
         std::unique_lock lock(mutex_);
+        if (abandoned_) break;
+        ++callers_;
+        inCaller = true;
+        if (settings_->Read) {
+          lock.unlock();
+          RunReadCallback(reading, *settings_);
+          lock.lock();
+        }
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
-        if (slot.Admitted > 0 && (reading.Abandoned || !reading.Save->Screenshot)) {
+        if (slot.Admitted > 0 && (reading.Abandoned || !reading.Save || !reading.Save->Screenshot)) {
           inFlight_ -= slot.Admitted;
           slot.Admitted = 0;
           if (gateWaiting_ > 0) admitted_.notify_all();
         }
+        // Memory ran short: fewer readings at once need less of it, so this
+        // worker leaves the rest to the others.
+        if (reading.OutOfMemory && staying_ > 1) {
+          --staying_;
+          more = false;
+        }
         slot.Result = std::move(reading);
         slot.Done = true;
         AppendFinished(lock);
+        // The caller's stop, seen between files as a load on one thread
+        // sees it, rather than only once the calling thread looks.
+        if (Requested(stop_)) halt_ = true;
+        inCaller = false;
+        LeaveCaller();
       }
     } catch (...) {
       {
-        std::lock_guard lock(mutex_);
+        const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = std::current_exception();
         quit_ = true;
         appending_ = false;
+        if (inCaller) LeaveCaller();
       }
       admitted_.notify_all();
     }
+    const std::lock_guard lock(mutex_);
+    exited_[worker] = true;
+    --running_;
+    changed_.notify_all();
   }
 
-  const platform::TFolder& folder_;
-  const std::vector<platform::TNativeString>& names_;
-  const TLoadSettings& settings_;
-  const std::atomic<bool>* stop_;
-  const TAppender& append_;
+  const std::shared_ptr<const platform::TFolder> folder_;
+  const std::shared_ptr<const std::vector<platform::TNativeString>> names_;
+  // The caller's: touched only by the calling thread and by workers counted
+  // in callers_ (the stop flag is set under the lock before any worker
+  // starts).
+  const TLoadSettings* settings_;
+  const TAppender* append_;
+  const std::atomic<bool>* stop_ = nullptr;
 
   std::mutex mutex_;
   std::condition_variable admitted_;  // memory freed or the earliest file moved: for Admit
+  std::condition_variable changed_;   // a worker ended or left the caller's things
   std::vector<TSlot> slots_;
+  std::vector<bool> exited_;  // for each worker: whether it has ended
+  int running_ = 0;           // workers that have not ended
+  int staying_ = 0;           // workers that have not left for lack of memory
+  int callers_ = 0;           // workers among the caller's things: the callbacks, the collection
   int gateWaiting_ = 0;       // workers waiting in Admit
   std::size_t next_ = 0;      // the next file to start
   std::size_t earliest_ = 0;  // the earliest file not yet appended
   std::uint64_t inFlight_ = 0;
   bool appending_ = false;  // a worker is appending
   bool quit_ = false;
+  bool abandoned_ = false;         // the load has ended: workers leave at once
+  std::atomic<bool> halt_{false};  // the workers' stop: no file started, readings under way end
   std::exception_ptr failure_;
 };
 
@@ -247,17 +366,23 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
   folderFailure_.clear();
   const std::atomic<bool>* stop = settings.Stop;
   bool listedAll = false;
-  // Entries are listed and opened through the folder held open for the load.
-  const platform::TFolder folder(dir);
-  const std::vector<platform::TNativeString> names = ListEntries(folder, stop, listedAll, folderFailure_);
-  const auto found = std::int32_t(names.size());
+  // Entries are listed and opened through the folder held open for the
+  // load. Workers share the folder and the names: one left behind in a read
+  // the system does not answer still holds what it reads.
+  const auto folder = std::make_shared<const platform::TFolder>(dir);
+  const auto names = std::make_shared<const std::vector<platform::TNativeString>>(
+      ListEntries(*folder, stop, listedAll, folderFailure_));
+  const auto found = std::int32_t(names->size());
   items_.reserve(std::size_t(found));
-  if (settings.Listed) settings.Listed(names);
+  if (settings.Listed) settings.Listed(*names);
   if (settings.Progress) settings.Progress(0, found);
 
   std::uint64_t kept = 0;
   // Appends a reading, keeping its screenshot while the kept ones fit.
   const TAppender append = [&](TReading&& reading) {
+    // A file whose record could not be made at all is listed like one that
+    // cannot be read; without memory for that either, the load fails.
+    if (!reading.Save) reading.Save = std::make_unique<TVordaSave>((*names)[reading.Entry]);
     TEntry entry{std::move(reading.Save), reading.Complete, reading.Released, reading.Entry};
     if (const platform::TBitmap* shot = entry.Save->Screenshot.get()) {
       if (shot->Size() <= settings.KeptScreenshotMemory - kept) {
@@ -272,10 +397,11 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
   };
 
   const auto jobs =
-      unsigned(std::min<std::size_t>(settings.Jobs ? settings.Jobs : platform::ProcessorCount(), names.size()));
-  if (jobs > 1) {
-    TParallelLoad(folder, names, settings, stop, append).Run(jobs);
-  } else {
+      unsigned(std::min<std::size_t>(settings.Jobs ? settings.Jobs : platform::ProcessorCount(), names->size()));
+  // A load that can be stopped reads on threads of its own even for one
+  // job, so that the stop never waits on a read.
+  const bool onWorkers = jobs > 1 || (jobs == 1 && stop);
+  if (!onWorkers || !std::make_shared<TParallelLoad>(folder, names, settings, append)->Run(jobs, stop)) {
     // One reader for the whole folder: its inflater is reset between files
     // rather than built anew.
     const platform::TFileOpeningScope opening;
@@ -283,11 +409,13 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     reader.SetPixelSink(settings.Pixels);
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
-      TReading reading = ReadOne(reader, folder, names[i], i, settings, stop);
-      if (!reading.Abandoned) append(std::move(reading));
+      TReading reading = ReadFileOf(reader, *folder, (*names)[i], i, stop);
+      if (reading.Abandoned) continue;
+      RunReadCallback(reading, settings);
+      append(std::move(reading));
     }
   }
-  stopped_ = !listedAll || std::size_t(Count()) < names.size();
+  stopped_ = !listedAll || std::size_t(Count()) < names->size();
 }
 
 std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeString& dir,
@@ -296,11 +424,16 @@ std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeStr
   TSaveReader reader;
   reader.SetExtent(TReadExtent::kUpToScreenshot);
   reader.SetStop(stop);
-  TVordaSave record(fileName);
-  const platform::TFolder folder(dir);
-  platform::TReadOnlyFile file;
-  if (file.Open(folder, fileName)) reader.ReadFile(file, record);
-  // A stopped reading may have cut the pixels short.
-  if (Requested(stop)) return nullptr;
-  return std::move(record.Screenshot);
+  try {
+    TVordaSave record(fileName);
+    const platform::TFolder folder(dir);
+    platform::TReadOnlyFile file;
+    if (file.Open(folder, fileName)) reader.ReadFile(file, record);
+    // A stopped reading may have cut the pixels short.
+    if (Requested(stop)) return nullptr;
+    return std::move(record.Screenshot);
+  } catch (const std::bad_alloc&) {
+    // Without the memory for it, the save is as one that cannot be read.
+    return nullptr;
+  }
 }

@@ -12,21 +12,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/native.h"
-
-// One save file. Fields are stored one by one as the reading reaches them, so
-// a damaged file leaves the fields read before the damage and the initial
-// values after it.
-struct TVordaSave {
-  explicit TVordaSave(platform::TNativeString fileName) : FileName(std::move(fileName)) {}
-
-  platform::TNativeString FileName;  // as the directory listing gives it, no folder
-  std::u16string Name;
-  platform::TFileTime DateTime;  // UTC; zero when not read
-  std::string World;             // 8-bit text in the ANSI code page
-  std::unique_ptr<platform::TBitmap> Screenshot;
-  std::uint64_t PlayTime = 0;  // seconds
-  std::uint32_t Chapter = 0;
-};
+#include "savedata/VordaSave.h"
 
 class TPixelSink;
 
@@ -37,9 +23,11 @@ struct TLoadSettings {
   static constexpr std::uint64_t kKeepEveryScreenshot = std::numeric_limits<std::uint64_t>::max();
 
   // Worker threads that read files; 0 for one per processor available to the
-  // process. Never more than one per file. 1 reads every file on the calling
-  // thread, one after the other, without starting any thread. The records,
-  // their order and their contents are the same for every number.
+  // process. Never more than one per file. 1 reads every file one after the
+  // other: on the calling thread, without starting any thread, unless Stop
+  // is set, when one worker reads them so that a stop never waits on a read.
+  // The records, their order and their contents are the same for every
+  // number. When memory runs short, workers leave until one reads the rest.
   unsigned Jobs = 0;
 
   // Called with the number of records appended so far and the number of
@@ -60,7 +48,10 @@ struct TLoadSettings {
   // When set and it becomes true (from any thread), the load stops soon: no
   // further file is started, readings under way are abandoned, and the
   // collection keeps the records of the files read to the end, in their
-  // order. Stopped() then says so.
+  // order. Stopped() then says so. This holds even while a worker waits in
+  // the system for a file that never answers (a dead network share): the
+  // worker is left behind, to end whenever the system lets it, and touches
+  // nothing of the caller's after LoadFromDirectory has returned.
   const std::atomic<bool>* Stop = nullptr;
 
   // Called for each record as soon as its file has been read, before it is
@@ -88,7 +79,9 @@ struct TLoadSettings {
   // worker that reads it; see TPixelSink) and no record gets one, nor counts
   // as released; its memory is admitted as kScreenshotsInFlight bounds it
   // and counts no more once the reading has ended. The sink must take calls
-  // from every worker at once.
+  // from every worker at once, and outlive the load: a worker the system
+  // keeps waiting in a read when a stop ends the load may go on with the
+  // file, and with the sink, whenever the system lets it.
   TPixelSink* Pixels = nullptr;
 };
 
@@ -131,8 +124,11 @@ class TVordaSaves {
   // Replaces the records with those of dir, which must end with a path
   // delimiter. Every entry matching "*.save" gives a record, whether or not it
   // could be read, in the order the folder lists them. A file's failure is
-  // not reported; the outcome is the new contents, and FolderFailure() tells
-  // whether the folder itself could be listed.
+  // not reported, and memory that runs short while a file is read is such a
+  // failure; the outcome is the new contents, and FolderFailure() tells
+  // whether the folder itself could be listed. Throws std::bad_alloc only
+  // when there is no memory even for a bare record, and rethrows what the
+  // callbacks threw.
   void LoadFromDirectory(const platform::TNativeString& dir) { LoadFromDirectory(dir, TLoadSettings{}); }
   void LoadFromDirectory(const platform::TNativeString& dir, const TLoadSettings& settings);
 

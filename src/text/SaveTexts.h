@@ -5,7 +5,7 @@
 #include <string>
 
 #include "savedata/SaveColumns.h"
-#include "savedata/VordaSaves.h"
+#include "savedata/VordaSave.h"
 
 namespace text {
 

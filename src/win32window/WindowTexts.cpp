@@ -1,10 +1,15 @@
 #include "win32window/WindowTexts.h"
 
+#include "platform/utf8.h"
+
 namespace win32window {
 
 namespace {
 
-std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
+std::wstring Wide(const char* utf8) {
+  const std::u16string text = platform::FromUtf8(utf8);
+  return std::wstring(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -14,7 +19,7 @@ TWindowTexts DefaultWindowTexts() {
   texts.PathButton = L"&Path";
   texts.PreviewCaption = L"screenshot";
   for (std::size_t c = 0; c < texts.ColumnTitles.size(); ++c) texts.ColumnTitles[c] = Wide(kSaveColumnTitles[c]);
-  texts.LoadFailed = L"An unexpected error ended the loading of the folder.";
+  for (std::size_t id = 0; id < texts.Cycle.size(); ++id) texts.Cycle[id] = platform::FromUtf8(kWindowTexts[id]);
   return texts;
 }
 
@@ -25,10 +30,15 @@ TWindowTexts TranslatedWindowTexts(const text::TResourceTranslation& translation
     if (const auto translated = translation.Translate(u"TfrmMain", source))
       text.assign(translated->begin(), translated->end());
   };
-  for (std::wstring* text : {&texts.Caption, &texts.PathButton, &texts.PreviewCaption, &texts.LoadFailed})
-    translate(*text);
+  for (std::wstring* text : {&texts.Caption, &texts.PathButton, &texts.PreviewCaption}) translate(*text);
   for (std::wstring& title : texts.ColumnTitles) translate(title);
+  for (std::u16string& text : texts.Cycle)
+    if (const auto translated = translation.Translate(u"TfrmMain", text)) text = *translated;
   return texts;
+}
+
+std::u16string TCycleTexts::Text(TWindowText id) const {
+  return id >= 0 && id < wtCount ? texts_.Cycle[std::size_t(id)] : std::u16string();
 }
 
 }  // namespace win32window

@@ -1,5 +1,7 @@
 // pellomar-cli, run as a user runs it, on folders of generated saves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -501,6 +503,125 @@ TEST(Cli, APathThatIsNoneIsRefusedAndHelpAndVersionArePrinted) {
   EXPECT_EQ(help.Status, 0);
   for (const char* option : {"--json", "--sort COLUMN", "--descending", "--jobs N", "--default-folder", "PlayTime"})
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+}
+
+// Runs the lister as a user the permissions of a folder keep out: root
+// passes every permission, so it runs it as nobody.
+ProgramResult CliKeptOut(const std::vector<std::string>& args) {
+  if (geteuid() != 0) return Cli(args);
+  std::vector<std::string> dropped = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", PELLOMAR_CLI_PATH};
+  dropped.insert(dropped.end(), args.begin(), args.end());
+  return RunProgram("/usr/bin/setpriv", dropped, kFixedLocale);
+}
+
+TEST(Cli, PathsInMessagesAreShownVisiblyAndAPermissionProblemIsNamed) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const std::string base = dir.Path().string();
+  // A folder that may not be read, one that may not be searched with a save
+  // in it, both under names with a line break and an escape sequence.
+  const std::string unreadable = base + "/no\nread\x1b[31m";
+  fs::create_directory(unreadable);
+  savewriter::WriteFile(fs::path(unreadable) / "a.save", savewriter::BuildSave(savewriter::SampleSave(0, 2, 2)));
+  const std::string unsearchable = base + "/locked\r";
+  fs::create_directory(unsearchable);
+  savewriter::WriteFile(fs::path(unsearchable) / "x.save", savewriter::BuildSave(savewriter::SampleSave(1, 2, 2)));
+  fs::create_directory_symlink(base + "/loop", base + "/loop");
+  fs::permissions(unreadable, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(unsearchable, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  const struct {
+    const char* Name;
+    std::string Path;
+    std::string Message;
+  } cases[] = {
+      {"a folder without read permission", unreadable,
+       "cannot read the folder " + base + "/no\u240Aread\u241B[31m: Permission denied"},
+      {"a save in a folder without search permission", unsearchable + "/x.save",
+       "cannot read " + base + "/locked\u240D/x.save: Permission denied"},
+      {"a loop of symbolic links", base + "/loop/x.save",
+       "cannot read " + base + "/loop/x.save: Too many levels of symbolic links"},
+      {"a missing save with a tab, a C1 control and a byte that is no UTF-8", base + "/gone\t\xC2\x9B\xFF.save",
+       "not a folder or a file: " + base + "/gone\u2409\uFFFD\uFFFD.save"},
+      {"a FIFO with a delete in its name",
+       base + "/\x7F"
+              "fifo",
+       "not a folder or a file: " + base + "/\u2421fifo"},
+  };
+  ASSERT_EQ(mkfifo((base + "/\x7F"
+                           "fifo")
+                       .c_str(),
+                   0600),
+            0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool json : {false, true}) {
+      std::vector<std::string> args = {c.Path};
+      if (json) args.insert(args.begin(), "--json");
+      const ProgramResult run = CliKeptOut(args);
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_EQ(run.Err, "pellomar-cli: " + c.Message + "\n");
+      EXPECT_TRUE(run.Out.empty()) << run.Out;
+    }
+  }
+  fs::permissions(unreadable, fs::perms::owner_all);
+  fs::permissions(unsearchable, fs::perms::owner_all);
+
+  // The arguments a usage error quotes are shown the same way.
+  const struct {
+    std::vector<std::string> Args;
+    std::string Problem;
+  } usage[] = {
+      {{"one\nfolder", "two\x1b]0;title\x07"}, "more than one folder given: one\u240Afolder, two\u241B]0;title\u2407"},
+      {{"--bad\r"}, "unknown option: --bad\u240D"},
+      {{"--sort", "Na\x9Bme"}, "unknown column: Na\uFFFDme (File, Name, Chapter, PlayTime, DateTime or World)"},
+      {{"--jobs", "1\t"}, "--jobs needs a number from 1 to 1024: 1\u2409"},
+  };
+  for (const auto& c : usage) {
+    SCOPED_TRACE(c.Problem);
+    const ProgramResult run = Cli(c.Args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "pellomar-cli: " + c.Problem + "\nTry 'pellomar-cli --help' for more information.\n");
+  }
+}
+
+TEST(Cli, MemoryThatRunsOutGivesIncompleteRecordsOrAMessageButNeverAnAbort) {
+  // A sanitizer's lister reserves terabytes of address space for itself.
+  if (PELLOMAR_CLI_SANITIZED) GTEST_SKIP() << "a sanitized lister cannot run under an address-space limit";
+  TempDir dir;
+  // Screenshots of 16 MiB each, of a few kilobytes on disk.
+  constexpr int kSaves = 40;
+  savewriter::SaveContent save = savewriter::SampleSave(0, 2048, 2048);
+  save.Shot->Pixels.assign(save.Shot->Pixels.size(), 0x40);
+  const savewriter::Bytes file = savewriter::BuildSave(save);
+  for (int i = 0; i < kSaves; ++i) savewriter::WriteFile(dir.Path() / ("s" + std::to_string(i) + ".save"), file);
+  const ProgramResult free = Cli({"--json", dir.Path().string()});
+  ASSERT_EQ(free.Status, 0) << free.Err;
+
+  // Each run either lists every save, those whose memory ran out marked
+  // incomplete, or says that memory ran out: never an abort.
+  for (const char* limit : {"100000", "150000", "200000", "400000"}) {
+    for (const char* jobs : {"1", "16", "64"}) {
+      SCOPED_TRACE(std::string("address space ") + limit + " KiB, jobs " + jobs);
+      const ProgramResult run = RunProgram("/bin/sh",
+                                           {"-c", std::string("ulimit -v ") + limit + " && exec \"$0\" \"$@\"",
+                                            PELLOMAR_CLI_PATH, "--json", "--jobs", jobs, dir.Path().string()},
+                                           kFixedLocale);
+      if (run.Status == 1) {
+        EXPECT_EQ(run.Err, "pellomar-cli: out of memory\n");
+        continue;
+      }
+      ASSERT_EQ(run.Status, 0) << run.Err;
+      const auto listed = nlohmann::json::parse(run.Out);
+      EXPECT_EQ(listed.size(), std::size_t(kSaves));
+      for (const auto& entry : listed) {
+        // A record is complete with every field, or marked incomplete.
+        if (entry.at("complete") != true) continue;
+        EXPECT_FALSE(entry.at("screenshot").is_null()) << entry.dump();
+        EXPECT_EQ(entry.at("name"), "Harbour at dawn");
+      }
+    }
+  }
 }
 
 TEST(Cli, UsageErrorsNameTheProblemOnOneLineAndPointToTheHelp) {

@@ -40,19 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitmapCreation,
                                            SizeCase{std::numeric_limits<std::int32_t>::max(),
                                                     -std::numeric_limits<std::int32_t>::max(), false}));
 
-TEST(Bitmap, CopyIsIndependent) {
-  auto bitmap = platform::TBitmap::Create(2, 2);
-  ASSERT_TRUE(bitmap);
-  bitmap->Pixels()[5] = 77;
-  auto copy = bitmap->Copy();
-  ASSERT_TRUE(copy);
-  bitmap->Pixels()[5] = 1;
-  EXPECT_EQ(copy->Pixels()[5], 77);
-  EXPECT_FALSE(copy->TopDown());
-  EXPECT_EQ(copy->Width(), 2);
-}
-
-TEST(Bitmap, LargeBitmapIsZeroFilledCopiedAndFreed) {
+TEST(Bitmap, LargeBitmapIsZeroFilledAndHoldsItsPixels) {
   // Large pixel memory is mapped on its own rather than taken from the heap;
   // 1920 x 1080 spans whole huge pages and a tail of small ones.
   auto bitmap = platform::TBitmap::Create(1920, -1080);
@@ -61,11 +49,8 @@ TEST(Bitmap, LargeBitmapIsZeroFilledCopiedAndFreed) {
   for (std::size_t i = 0; i < size; i += 4093) EXPECT_EQ(bitmap->Pixels()[i], 0);
   for (std::size_t i = 0; i < size; i += 4096) bitmap->Pixels()[i] = std::uint8_t(i >> 12);
   bitmap->Pixels()[size - 1] = 0xAB;
-  auto copy = bitmap->Copy();
-  ASSERT_TRUE(copy);
-  bitmap.reset();
-  for (std::size_t i = 0; i < size; i += 4096) EXPECT_EQ(copy->Pixels()[i], std::uint8_t(i >> 12));
-  EXPECT_EQ(copy->Pixels()[size - 1], 0xAB);
+  for (std::size_t i = 0; i < size; i += 4096) EXPECT_EQ(bitmap->Pixels()[i], std::uint8_t(i >> 12));
+  EXPECT_EQ(bitmap->Pixels()[size - 1], 0xAB);
 }
 
 }  // namespace

@@ -83,33 +83,6 @@ TEST(CompareSaves, OrdersEachColumnByValueBothWays) {
   }
 }
 
-TEST(CompareSaveRows, RecordsByValueRowsWithoutOneByTheirTexts) {
-  const TVordaSave two = Make({.FileName = "b.save", .Chapter = 2});
-  const TVordaSave ten = Make({.FileName = "a.save", .Chapter = 10});
-  const struct {
-    const char* Name;
-    const TVordaSave *A, *B;
-    std::u16string TextA, TextB;
-    int Column, Direction, Expected;
-  } cases[] = {
-      // The texts are what a translated or damaged row might show; with both
-      // records they do not count.
-      {"records: chapters by value", &two, &ten, u"2", u"10", scChapter, +1, -1},
-      {"records: descending turns it", &two, &ten, u"2", u"10", scChapter, -1, 1},
-      {"records: the texts are not asked", &two, &ten, u"z", u"a", scChapter, +1, -1},
-      {"records: file names", &two, &ten, u"", u"", scFile, +1, 1},
-      {"no first record: the texts, by the locale", nullptr, &ten, u"2", u"10", scChapter, +1, 1},
-      {"no second record: the texts ignore case", &two, nullptr, u"abc", u"ABC", scName, +1, 0},
-      {"no records: descending", nullptr, nullptr, u"Ärger", u"Berg", scWorld, -1, 1},
-      {"a column outside the list", &two, &ten, u"a", u"b", scColumnCount, +1, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(CompareSaveRows(c.A, c.B, c.TextA, c.TextB, c.Column, c.Direction), c.Expected);
-    EXPECT_EQ(CompareSaveRows(c.B, c.A, c.TextB, c.TextA, c.Column, c.Direction), -c.Expected);
-  }
-}
-
 // Four records whose order differs on every column.
 std::vector<TVordaSave> Rows() {
   std::vector<TVordaSave> rows;

@@ -20,7 +20,6 @@ TSystemTime At(std::uint16_t hour, std::uint16_t minute, std::uint16_t second) {
   fields.Hour = hour;
   fields.Minute = minute;
   fields.Second = second;
-  fields.Milliseconds = 999;  // never shown
   return fields;
 }
 

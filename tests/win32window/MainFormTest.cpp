@@ -1,6 +1,9 @@
-// The Windows window on fixture folders: its rows and their texts, the
-// selection and its preview, sorting by header clicks, the folder dialog,
-// the file-manager request, the splitter, and the keyboard.
+// The Windows window's wiring on fixture folders: its rows and their texts,
+// the selection and its preview, sorting by header clicks, the folder
+// dialog, the file-manager request, the splitter, the keyboard, the load's
+// progress and stop, the empty list's reasons, muted rows and their
+// tooltips, the picture scaled into the preview, the start-up file, the
+// folder followed, and the window's size on its monitor.
 #include "WindowDriver.h"
 // After windows.h:
 #include <shlobj.h>
@@ -99,19 +102,21 @@ TEST_F(Win32Window, ListsEveryRecordSortedByFileNameWithRowZeroSelectedAndPrevie
   EXPECT_EQ(w.SelectedCount(), 1);
   EXPECT_EQ(w.Arrow(0), HDF_SORTUP);
   for (int column = 1; column < scColumnCount; ++column) EXPECT_EQ(w.Arrow(column), 0) << column;
-  // The preview holds a copy of row 0's screenshot, not the record's own.
+  // The preview holds row 0's screenshot.
   const SIZE size = w.PreviewSize();
   EXPECT_EQ(size.cx, 5);
   EXPECT_EQ(size.cy, 2);
-  ASSERT_TRUE(w.Form().SaveOfItem(0) && w.Form().SaveOfItem(0)->Screenshot);
-  EXPECT_NE(static_cast<void*>(w.Preview()), w.Form().SaveOfItem(0)->Screenshot->Handle());
-  EXPECT_TRUE(IsWindowVisible(w.Form().imgView()));
   // The folder line: the folder without a trailing delimiter.
   wchar_t line[1024] = {};
   GetWindowTextW(w.Form().lblPath(), line, int(std::size(line)));
   EXPECT_EQ(std::wstring(line), Folder());
   EXPECT_TRUE(IsWindowEnabled(w.Form().btnPath()));
   EXPECT_TRUE(IsWindowEnabled(w.List()));
+  // The list has the focus after the first load; with rows it says nothing
+  // over them.
+  EXPECT_EQ(GetFocus(), w.List());
+  EXPECT_FALSE(IsWindowVisible(w.Form().lblNote()));
+  EXPECT_FALSE(IsWindowVisible(w.Form().lblStatus()));
 }
 
 TEST_F(Win32Window, ThePreviewFollowsMouseAndKeyboardAndOutlivesAReload) {
@@ -132,13 +137,27 @@ TEST_F(Win32Window, ThePreviewFollowsMouseAndKeyboardAndOutlivesAReload) {
   // caption shows again.
   w.PressKey(VK_DOWN);
   EXPECT_EQ(w.SelectedRow(), 3);
-  EXPECT_EQ(w.Preview(), nullptr);
-  EXPECT_FALSE(IsWindowVisible(w.Form().imgView()));
+  EXPECT_FALSE(w.Form().Preview().HasPicture());
+  wchar_t name[64] = {};
+  GetWindowTextW(w.Form().imgView(), name, int(std::size(name)));
+  EXPECT_EQ(std::wstring(name), L"screenshot");
   w.PressKey(VK_DOWN);
-  HBITMAP shown = w.Preview();
-  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(w.Form().Preview().HasPicture());
+  GetWindowTextW(w.Form().imgView(), name, int(std::size(name)));
+  EXPECT_EQ(std::wstring(name), L"\u0416\u0443\u043a.save");
+  // Typing goes to the next file name that begins with what was typed.
+  const struct {
+    wchar_t Typed;
+    int Row;
+  } typed[] = {{L'c', 2}, {L'D', 3}, {L'a', 0}, {L'\u0436', 4}};
+  for (const auto& t : typed) {
+    PostMessageW(w.List(), WM_CHAR, t.Typed, 1);
+    w.PumpFor(1100);  // beyond the list's wait for more letters
+    EXPECT_EQ(w.SelectedRow(), t.Row) << int(t.Typed);
+  }
+  EXPECT_EQ(w.PreviewSize().cx, 2);
   // F5 reloads: the records and their bitmaps go, the preview's copy stays
-  // valid until row 0 of the new list replaces it.
+  // until row 0 of the new list replaces it.
   w.PressKey(VK_F5);
   w.WaitForLoads(2);
   EXPECT_EQ(w.SelectedRow(), 0);
@@ -364,23 +383,59 @@ TEST_F(Win32Window, ADoubleClickAsksExplorerFromTheWindowsFolderToSelectTheFile)
   }
 }
 
-TEST_F(Win32Window, TheSplitterKeepsTheListAndClosesANarrowPreview) {
+// A save of one 1920 x 1080 screenshot: a frame 100 pixels wide of one
+// grey around another, so that a picture scaled whole shows the frame at
+// its edges and a cut one does not; its top edge of a grey of its own, so
+// that a picture upside down shows it at the bottom.
+constexpr std::uint32_t kFrameGrey = 0x3C3C3C, kTopGrey = 0x787878, kInnerGrey = 0xB4B4B4;
+
+void WriteLargeScreenshotSave(const fs::path& file) {
+  savewriter::SaveContent save = savewriter::SampleSave(1, 1920, 1080);
+  savewriter::Screenshot shot;
+  shot.Width = 1920;
+  shot.Height = 1080;
+  shot.Pixels.resize(std::size_t(1920) * 1080 * 4);
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 0; x < 1920; ++x) {
+      const bool frame = x < 100 || y < 100 || x >= 1820 || y >= 980;
+      const std::uint8_t grey = std::uint8_t((y < 100 ? kTopGrey : frame ? kFrameGrey : kInnerGrey) & 0xFF);
+      std::uint8_t* pixel = &shot.Pixels[(std::size_t(y) * 1920 + std::size_t(x)) * 4];
+      pixel[0] = pixel[1] = pixel[2] = grey;
+      pixel[3] = 0xFF;
+    }
+  save.Shot = std::move(shot);
+  savewriter::WriteFile(file, savewriter::BuildSave(save));
+}
+
+std::uint32_t Rgb(COLORREF color) { return (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, int(std::size(text)));
+  return text;
+}
+
+// A drag of the splitter by the mouse so that its left edge comes to x in
+// the window's client area.
+void DragSplitter(TWindowDriver& w, int x) {
+  RECT splitter{};
+  GetWindowRect(w.Form().splMain(), &splitter);
+  const POINT from{splitter.left + 1, splitter.top + 10};
+  POINT to{x + 1, 0};
+  ClientToScreen(w.Form().Handle(), &to);
+  to.y = from.y;
+  w.DragMouse(from, to);
+}
+
+TEST_F(Win32Window, TheSplitterDraggedWithTheMouseKeepsTheListClosesANarrowPreviewAndRedrawsThePicture) {
+  WriteLargeScreenshotSave(dir_.Path() / L"0 large.save");
   TWindowDriver w(Folder());
   TfrmMain& f = w.Form();
   ASSERT_EQ(f.Dpi(), 96u) << "the cases are at 96 DPI";
+  ASSERT_EQ(w.PreviewSize().cx, 1920);
   EXPECT_EQ(TWindowDriver::Width(f.lstMain()), 597);
-  EXPECT_EQ(TWindowDriver::Width(f.pnlView()), 144);
+  EXPECT_EQ(TWindowDriver::Width(f.imgView()), 144);
   EXPECT_EQ(TWindowDriver::Width(f.splMain()), 3);
-  // A drag of the splitter by its left edge to x in the main panel.
-  auto drag = [&](int x) {
-    POINT from{1, 10};
-    SendMessageW(f.splMain(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    POINT to{x + 1, 10};
-    MapWindowPoints(f.pnlMain(), f.splMain(), &to, 1);
-    SendMessageW(f.splMain(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-    SendMessageW(f.splMain(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-    w.Pump();
-  };
   const struct {
     const char* Name;
     int To, List, Preview;
@@ -388,13 +443,266 @@ TEST_F(Win32Window, TheSplitterKeepsTheListAndClosesANarrowPreview) {
       {"wider preview", 400, 400, 341},        {"a preview of 31 stays", 710, 710, 31},
       {"a preview of 30 closes", 711, 741, 0}, {"a closed preview opens again", 500, 500, 241},
       {"the list keeps 30", 5, 30, 711},       {"beyond the right edge closes", 900, 741, 0},
+      {"back to the start", 597, 597, 144},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    drag(c.To);
+    DragSplitter(w, c.To);
     EXPECT_EQ(TWindowDriver::Width(f.lstMain()), c.List);
-    EXPECT_EQ(TWindowDriver::Width(f.pnlView()), c.Preview);
+    EXPECT_EQ(TWindowDriver::Width(f.imgView()), c.Preview);
+    // What the screen shows of the preview right after the drag is what a
+    // fresh paint of it draws: the whole picture, centred, and nothing of
+    // an earlier drawing.
+    SIZE shownSize{}, freshSize{};
+    const std::vector<std::uint32_t> shown = TWindowDriver::Capture(f.imgView(), shownSize);
+    InvalidateRect(f.imgView(), nullptr, TRUE);
+    UpdateWindow(f.imgView());
+    const std::vector<std::uint32_t> fresh = TWindowDriver::Capture(f.imgView(), freshSize);
+    EXPECT_EQ(shownSize.cx, c.Preview);
+    EXPECT_TRUE(shown == fresh) << "the preview differs from a fresh paint";
   }
+}
+
+TEST_F(Win32Window, ALargeScreenshotIsScaledWholeIntoThePreviewAndCentred) {
+  TempDir large;
+  WriteLargeScreenshotSave(large.Path() / L"large.save");
+  TWindowDriver w(large.Path().native());
+  ASSERT_EQ(w.Form().Dpi(), 96u) << "the sizes are at 96 DPI";
+  ASSERT_EQ(w.PreviewSize().cx, 1920);
+  // 144 x 376 pixels hold the picture at 144 x 81, centred.
+  const RECT drawn = w.Form().Preview().DrawnRect();
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_EQ(drawn.top, 147);
+  EXPECT_EQ(drawn.right, 144);
+  EXPECT_EQ(drawn.bottom, 228);
+  w.PumpFor(100);
+  SIZE size{};
+  const std::vector<std::uint32_t> pixels = TWindowDriver::Capture(w.Form().imgView(), size);
+  ASSERT_EQ(size.cx, 144);
+  auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)]; };
+  const struct {
+    const char* Name;
+    int X, Y;
+    std::uint32_t Color;
+  } points[] = {
+      {"the middle", 72, 187, kInnerGrey},
+      {"the frame on the left", 2, 187, kFrameGrey},
+      {"the frame on the right", 141, 187, kFrameGrey},
+      {"the frame at the top", 72, 149, kTopGrey},
+      {"the frame at the bottom", 72, 226, kFrameGrey},
+      {"above the picture", 72, 140, Rgb(GetSysColor(COLOR_BTNFACE))},
+      {"below the picture", 72, 235, Rgb(GetSysColor(COLOR_BTNFACE))},
+  };
+  for (const auto& p : points) EXPECT_EQ(at(p.X, p.Y), p.Color) << p.Name;
+}
+
+// The saves' loading stops at the at-th file read until the gate opens.
+class TReadGate {
+ public:
+  TReadGate(TfrmMain& form, int at) {
+    form.Cycle().SetLoadSettings([this, at](TLoadSettings& settings) {
+      settings.Jobs = 1;
+      settings.Read = [this, at](TVordaSave&, bool, std::size_t) {
+        if (++read_ == at) {
+          SetEvent(reached_);
+          WaitForSingleObject(release_, 10000);
+        }
+      };
+    });
+  }
+  ~TReadGate() {
+    Open();
+    CloseHandle(reached_);
+    CloseHandle(release_);
+  }
+  bool WaitReached() const { return WaitForSingleObject(reached_, 10000) == WAIT_OBJECT_0; }
+  void Open() { SetEvent(release_); }
+  int Read() const { return read_; }
+
+ private:
+  HANDLE reached_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> read_{0};
+};
+
+TEST_F(Win32Window, ASlowLoadShowsItsProgressAndEscOnTheKeyboardStopsItWithTheControlsDisabled) {
+  TWindowDriver w(Folder());
+  ASSERT_EQ(w.RowCount(), 5);
+  TReadGate gate(w.Form(), 2);
+  // F5 and Esc from the keyboard, as the user presses them.
+  w.TypeKey(VK_F5);
+  ASSERT_TRUE(gate.WaitReached());
+  EXPECT_TRUE(w.Form().Loading());
+  EXPECT_EQ(w.RowCount(), 0);
+  // The progress over the emptied list while the window waits for the load.
+  const HWND note = w.Form().lblNote();
+  const std::wstring prefix = L"Loading saves: ", suffix = L" of 5";
+  EXPECT_TRUE(w.PumpUntil(
+      [&] {
+        const std::wstring text = TextOf(note);
+        return text.rfind(prefix, 0) == 0 && text.size() > prefix.size() + suffix.size() &&
+               text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+      },
+      5))
+      << TextOf(note);
+  EXPECT_TRUE(IsWindowVisible(note));
+  EXPECT_TRUE(IsWindowVisible(w.Form().List().ProgressBar()));
+  // No control has the focus: the key comes to the window as a system key.
+  EXPECT_FALSE(IsWindowEnabled(w.Form().btnPath()));
+  EXPECT_FALSE(IsWindowEnabled(w.List()));
+  EXPECT_EQ(GetFocus(), nullptr);
+  w.TypeKey(VK_F5);
+  EXPECT_EQ(w.Form().LoadsCompleted(), 1);
+  w.TypeKey(VK_ESCAPE);
+  gate.Open();
+  w.WaitForLoads(2);
+  EXPECT_GE(w.RowCount(), 1);
+  EXPECT_LE(w.RowCount(), 2);
+  EXPECT_LT(gate.Read(), 5);
+  EXPECT_EQ(w.SelectedRow(), 0);
+  EXPECT_EQ(w.Arrow(scFile), HDF_SORTUP);
+  EXPECT_EQ(TextOf(w.Form().lblStatus()),
+            L"Loading was stopped: the list is incomplete, with " + std::to_wstring(w.RowCount()) + L" of 5 saves.");
+  EXPECT_TRUE(IsWindowVisible(w.Form().lblStatus()));
+  EXPECT_FALSE(IsWindowVisible(note));
+  EXPECT_FALSE(IsWindowVisible(w.Form().List().ProgressBar()));
+  EXPECT_TRUE(IsWindowEnabled(w.Form().btnPath()));
+  EXPECT_TRUE(IsWindowEnabled(w.List()));
+  EXPECT_EQ(GetFocus(), w.List());
+}
+
+TEST_F(Win32Window, AnEmptyListSaysWhyOverItsRows) {
+  TempDir parent;
+  const fs::path folder = parent.Path() / L"saves";
+  fs::create_directory(folder);
+  TWindowDriver w(folder.native());
+  const HWND note = w.Form().lblNote();
+  EXPECT_EQ(w.RowCount(), 0);
+  EXPECT_EQ(TextOf(note), L"There are no saves in this folder.");
+  EXPECT_TRUE(IsWindowVisible(note));
+  // The folder moved away: the list follows it and says so.
+  const fs::path moved = parent.Path() / L"moved";
+  fs::rename(folder, moved);
+  EXPECT_TRUE(w.PumpUntil([&] { return TextOf(note) == L"This folder does not exist."; })) << TextOf(note);
+  EXPECT_TRUE(IsWindowVisible(note));
+  // Back, with a save: listed once it is seen.
+  savewriter::WriteFile(moved / L"a.save", savewriter::BuildSave(savewriter::SampleSave(1, 2, 2)));
+  fs::rename(moved, folder);
+  EXPECT_TRUE(w.PumpUntil([&] { return w.RowCount() == 1; }, 20));
+  EXPECT_FALSE(IsWindowVisible(note));
+}
+
+TEST_F(Win32Window, AnIncompleteSaveIsMutedAndTooltipsSayWhyAndShowCutCellsWhole) {
+  TWindowDriver w(Folder());
+  ASSERT_EQ(w.Text(3, 0), kDamaged);
+  // The list's question for a row's tooltip, with the pointer away from it.
+  SetCursorPos(0, 0);
+  const std::wstring incomplete = L"This save could not be read completely.";
+  SendMessageW(w.List(), LVM_SETCOLUMNWIDTH, scName, 20);
+  SendMessageW(w.List(), LVM_SETCOLUMNWIDTH, scDateTime, 20);
+  const struct {
+    const char* Name;
+    int Row, Column;
+    std::wstring Tip;
+  } cases[] = {
+      {"a whole save, its cells whole", 0, 0, L""},
+      {"a damaged save", 3, 0, incomplete},
+      {"a cut cell", 0, scName, L"Zinne"},
+      {"a cut cell of a damaged save", 3, scDateTime, L"<none>\r\n" + incomplete},
+      {"a cell whole", 1, scChapter, L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(w.InfoTip(c.Row, c.Column), c.Tip) << c.Name;
+
+  // The damaged row's text in grey, the others' in the window's text colour.
+  InvalidateRect(w.List(), nullptr, TRUE);
+  UpdateWindow(w.List());
+  SIZE size{};
+  const std::vector<std::uint32_t> pixels = TWindowDriver::Capture(w.List(), size);
+  auto darkest = [&](int row) {
+    RECT rect{};
+    rect.left = LVIR_BOUNDS;
+    SendMessageW(w.List(), LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect));
+    int dark = 0xFF;
+    for (LONG y = std::max(rect.top, 0L); y < std::min(rect.bottom, size.cy); ++y)
+      for (LONG x = std::max(rect.left, 0L); x < std::min(rect.right, size.cx); ++x) {
+        const std::uint32_t p = pixels[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)];
+        dark = std::min(dark, int(std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF})));
+      }
+    return dark;
+  };
+  const int grey = int(GetRValue(GetSysColor(COLOR_GRAYTEXT)));
+  EXPECT_LT(darkest(1), 0x40);
+  EXPECT_LT(darkest(3), 0xF0) << "no text drawn";
+  EXPECT_GE(darkest(3), grey - 0x10);
+}
+
+TEST_F(Win32Window, ASaveNamedOnTheCommandLineIsSelectedInItsFolder) {
+  const struct {
+    const wchar_t* File;
+    int Row;
+    LONG PreviewWidth;
+  } cases[] = {{L"c.save", 2, 4}, {L"\u0416\u0443\u043a.save", 4, 2}, {kDamaged, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Row);
+    TWindowDriver w((dir_.Path() / c.File).native());
+    EXPECT_EQ(w.Form().Path(), Folder());
+    EXPECT_EQ(w.SelectedRow(), c.Row);
+    EXPECT_EQ(w.Text(c.Row, 0), c.File);
+    EXPECT_EQ(w.PreviewSize().cx, c.PreviewWidth);
+    EXPECT_EQ(GetFocus(), w.List());
+  }
+}
+
+TEST_F(Win32Window, ASaveWrittenInTheFolderAppearsWithoutF5AndTheSelectionStays) {
+  TWindowDriver w(Folder());
+  EXPECT_FALSE(w.Form().Cycle().LookingNowAndThen()) << "the system watches the folder";
+  w.ClickRow(2);
+  ASSERT_EQ(w.Text(w.SelectedRow(), 0), L"c.save");
+  savewriter::WriteFile(dir_.Path() / L"0 new.save", savewriter::BuildSave(savewriter::SampleSave(2, 1, 1)));
+  EXPECT_TRUE(w.PumpUntil([&] { return w.RowCount() == 6; }, 15));
+  EXPECT_EQ(w.Text(0, 0), L"0 new.save");
+  EXPECT_EQ(w.Text(w.SelectedRow(), 0), L"c.save");
+}
+
+TEST_F(Win32Window, ColumnsFitTheirTextsAtEveryLoadTheLastFillsTheListAndTheUsersWidthsStayUntilTheNext) {
+  TWindowDriver w(Folder());
+  ASSERT_EQ(w.Form().Dpi(), 96u) << "the widths are at 96 DPI";
+  const HWND list = w.List();
+  auto width = [&](int column) { return int(SendMessageW(list, LVM_GETCOLUMNWIDTH, WPARAM(column), 0)); };
+  auto clientWidth = [&] {
+    RECT client{};
+    GetClientRect(list, &client);
+    return int(client.right);
+  };
+  // Short texts: the layout's widths, no narrower.
+  const int layout[scColumnCount] = {128, 200, 50, 150, 128, 64};
+  for (int column = 0; column < scColumnCount; ++column) EXPECT_GE(width(column), layout[column]) << column;
+  // A wider window: the last column takes the room the others leave.
+  const int name = width(scName);
+  SetWindowPos(w.Form().Handle(), nullptr, 0, 0, 1200, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  w.Pump();
+  int sum = 0;
+  for (int column = 0; column < scColumnCount; ++column) sum += width(column);
+  EXPECT_EQ(sum, clientWidth());
+  EXPECT_EQ(width(scName), name);
+  // A name of 300 letters widens its column to the cap, three times the
+  // layout's widest column, at the next load.
+  savewriter::SaveContent save = savewriter::SampleSave(3, 2, 2);
+  save.Name = std::u16string(300, u'W');
+  savewriter::WriteFile(dir_.Path() / L"long.save", savewriter::BuildSave(save));
+  w.PressKey(VK_F5);
+  ASSERT_TRUE(w.PumpUntil([&] { return w.RowCount() == 6; }));
+  EXPECT_EQ(width(scName), 600);
+  // The user's width stays through a change of the window's size, until the
+  // next load fits the columns again.
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, scName, 250);
+  SetWindowPos(w.Form().Handle(), nullptr, 0, 0, 1100, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  w.Pump();
+  EXPECT_EQ(width(scName), 250);
+  const int loads = w.Form().LoadsCompleted();
+  w.PressKey(VK_F5);
+  w.WaitForLoads(loads + 1);
+  EXPECT_EQ(width(scName), 600);
 }
 
 TEST_F(Win32Window, TabMovesBetweenButtonAndListEnterPressesPathAndF5Reloads) {
@@ -431,48 +739,13 @@ TEST_F(Win32Window, TabMovesBetweenButtonAndListEnterPressesPathAndF5Reloads) {
   EXPECT_EQ(w.Text(0, 0), L"0 new.save");
 }
 
-TEST_F(Win32Window, EscStopsALoadAndListsTheSavesReadSoFar) {
-  TWindowDriver w(Folder());
-  ASSERT_EQ(w.RowCount(), 5);
-  // The next load reads one file at a time and holds on at the second until
-  // Esc has been pressed; the window keeps answering meanwhile.
-  HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::atomic<int> read{0};
-  w.Form().SetLoadAdjuster([&](TLoadSettings& settings) {
-    settings.Jobs = 1;
-    settings.Read = [&](TVordaSave&, bool, std::size_t) {
-      if (++read == 2) {
-        SetEvent(reached);
-        WaitForSingleObject(release, 10000);
-      }
-    };
-  });
-  w.PressKey(VK_F5);
-  ASSERT_EQ(WaitForSingleObject(reached, 10000), WAIT_OBJECT_0);
-  EXPECT_TRUE(w.Form().Loading());
-  EXPECT_FALSE(IsWindowEnabled(w.Form().btnPath()));
-  // F5 and the Path button do nothing while a load runs.
-  w.PressKey(VK_F5);
-  EXPECT_EQ(w.Form().LoadsCompleted(), 1);
-  w.PressKey(VK_ESCAPE);
-  SetEvent(release);
-  w.WaitForLoads(2);
-  EXPECT_GE(w.RowCount(), 1);
-  EXPECT_LE(w.RowCount(), 2);
-  EXPECT_EQ(w.SelectedRow(), 0);
-  EXPECT_EQ(w.Arrow(scFile), HDF_SORTUP);
-  EXPECT_TRUE(IsWindowEnabled(w.Form().btnPath()));
-  EXPECT_TRUE(IsWindowEnabled(w.List()));
-  EXPECT_LT(read.load(), 5);
-  CloseHandle(reached);
-  CloseHandle(release);
-}
-
 TEST_F(Win32Window, ADpiChangeScalesTheDefinitionTheFontAndTheColumns) {
   TWindowDriver w(Folder());
   TfrmMain& f = w.Form();
   ASSERT_EQ(f.Dpi(), 96u);
+  int before[scColumnCount] = {};
+  for (int column = 0; column < scColumnCount; ++column)
+    before[column] = int(SendMessageW(f.lstMain(), LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
   // The system moves the window to a monitor of 144 DPI (150 %) and
   // suggests a frame for it: the definition's client area at that scale.
   RECT frame{};
@@ -494,17 +767,64 @@ TEST_F(Win32Window, ADpiChangeScalesTheDefinitionTheFontAndTheColumns) {
     int Width;
   } cases[] = {
       // 597, 3 and 144 at 96 DPI; the splitter rounded up from 4.5.
-      {"the list", f.lstMain(), 895},  {"the splitter", f.splMain(), 5},       {"the preview", f.pnlView(), 216},
+      {"the list", f.lstMain(), 895},  {"the splitter", f.splMain(), 5},       {"the preview", f.imgView(), 216},
       {"the button", f.btnPath(), 72}, {"the folder line", f.lblPath(), 1024},
   };
   for (const auto& c : cases) EXPECT_EQ(TWindowDriver::Width(c.Control), c.Width) << c.Name;
-  const int columns[scColumnCount] = {192, 300, 75, 225, 192, 96};
-  for (int column = 0; column < scColumnCount; ++column)
-    EXPECT_EQ(SendMessageW(f.lstMain(), LVM_GETCOLUMNWIDTH, WPARAM(column), 0), columns[column]) << column;
+  // The columns' widths at the new scale, rounded (the last one fills the
+  // rest).
+  for (int column = 0; column + 1 < scColumnCount; ++column)
+    EXPECT_EQ(SendMessageW(f.lstMain(), LVM_GETCOLUMNWIDTH, WPARAM(column), 0), (before[column] * 3 + 1) / 2) << column;
   // The definition's 8-point font (11 pixels at 96 DPI) at 144 DPI.
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(f.btnPath(), WM_GETFONT, 0, 0)), sizeof(font), &font);
   EXPECT_EQ(font.lfHeight, -17);
+}
+
+TEST(Win32WindowFrame, AFrameIsMovedAndShrunkIntoTheWorkArea) {
+  const RECT work{0, 0, 1280, 984};
+  const struct {
+    const char* Name;
+    RECT Frame, Work, Fitted;
+  } cases[] = {
+      {"within: kept", {100, 100, 844, 548}, work, {100, 100, 844, 548}},
+      {"beyond the bottom right: moved", {700, 600, 1444, 1048}, work, {536, 536, 1280, 984}},
+      {"beyond the top left: moved", {-50, -20, 694, 428}, work, {0, 0, 744, 448}},
+      {"too wide: as wide as the area", {300, 10, 1800, 910}, work, {0, 10, 1280, 910}},
+      {"too large both ways", {0, 0, 800, 600}, {0, 0, 640, 400}, {0, 0, 640, 400}},
+      {"on a monitor to the right, below a taskbar at the top",
+       {0, 0, 800, 600},
+       {1280, 40, 1920, 520},
+       {1280, 40, 1920, 520}},
+  };
+  for (const auto& c : cases) {
+    const RECT fitted = win32window::FitToWorkArea(c.Frame, c.Work);
+    EXPECT_EQ(fitted.left, c.Fitted.left) << c.Name;
+    EXPECT_EQ(fitted.top, c.Fitted.top) << c.Name;
+    EXPECT_EQ(fitted.right, c.Fitted.right) << c.Name;
+    EXPECT_EQ(fitted.bottom, c.Fitted.bottom) << c.Name;
+  }
+}
+
+TEST(Win32WindowFrame, TheDefinitionFitsASmallWorkAreaAndOneAt192Dpi) {
+  // At 192 DPI the definition's 744 x 409 client area is 1488 x 818: wider
+  // than a 1280-pixel screen, so the window takes its whole width.
+  const RECT at192 = win32window::DefinitionFrame(192, {300, 100}, {0, 0, 1280, 984});
+  EXPECT_EQ(at192.left, 0);
+  EXPECT_EQ(at192.right, 1280);
+  EXPECT_EQ(at192.top, 100);
+  EXPECT_GT(at192.bottom - at192.top, 818);
+  EXPECT_LE(at192.bottom, 984);
+  const RECT small = win32window::DefinitionFrame(96, {50, 50}, {0, 0, 640, 400});
+  EXPECT_EQ(small.left, 0);
+  EXPECT_EQ(small.top, 0);
+  EXPECT_EQ(small.right, 640);
+  EXPECT_EQ(small.bottom, 400);
+  const RECT roomy = win32window::DefinitionFrame(96, {10, 10}, {0, 0, 1280, 984});
+  EXPECT_EQ(roomy.left, 10);
+  EXPECT_EQ(roomy.top, 10);
+  EXPECT_GT(roomy.right - roomy.left, 744);
+  EXPECT_LT(roomy.right - roomy.left, 800);
 }
 
 }  // namespace

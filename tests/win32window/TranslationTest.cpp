@@ -32,6 +32,7 @@ struct TLanguageCase {
   const wchar_t* PlayTime;    // of 93,784 seconds
   const wchar_t* NoPlayTime;  // of none
   const wchar_t* NoTimeStamp;
+  const wchar_t* Incomplete;  // the tooltip of a damaged save
 };
 
 const TLanguageCase kLanguages[] = {
@@ -46,7 +47,10 @@ const TLanguageCase kLanguages[] = {
      // The Russian rule's plural words.
      L"1 \u0434\u0435\u043d\u044c, 2 \u0447\u0430\u0441\u0430, 3 \u043c\u0438\u043d\u0443\u0442\u044b",
      L"0 \u0434\u043d\u0435\u0439, 0 \u0447\u0430\u0441\u043e\u0432, 0 \u043c\u0438\u043d\u0443\u0442",
-     L"<\u043d\u0435\u0442>"},
+     L"<\u043d\u0435\u0442>",
+     L"\u042d\u0442\u043e \u0441\u043e\u0445\u0440\u0430\u043d\u0435\u043d\u0438\u0435 \u043d\u0435 "
+     L"\u0443\u0434\u0430\u043b\u043e\u0441\u044c \u043f\u0440\u043e\u0447\u0438\u0442\u0430\u0442\u044c "
+     L"\u043f\u043e\u043b\u043d\u043e\u0441\u0442\u044c\u044e."},
     {"de",
      0x07,
      true,
@@ -55,7 +59,8 @@ const TLanguageCase kLanguages[] = {
      {L"Datei", L"Name", L"Kapitel", L"Spielzeit", L"Datum/Zeit", L"Welt"},
      L"1 Tag, 2 Stunden, 3 Minuten",
      L"0 Tage, 0 Stunden, 0 Minuten",
-     L"<keine>"},
+     L"<keine>",
+     L"Dieser Spielstand konnte nicht vollst\u00e4ndig gelesen werden."},
     // No translation: neither another language's texts nor the names the
     // program keeps its messages under.
     {"en",
@@ -66,7 +71,8 @@ const TLanguageCase kLanguages[] = {
      {L"File", L"Name", L"Chapter", L"PlayTime", L"DateTime", L"World"},
      L"1 day, 2 hours, 3 minutes",
      L"0 days, 0 hours, 0 minutes",
-     L"<none>"},
+     L"<none>",
+     L"This save could not be read completely."},
 };
 
 TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogether) {
@@ -90,7 +96,7 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogethe
     TWindowDriver w(dir.Path().native(), win32window::TranslatedWindowTexts(*translation));
     EXPECT_EQ(TextOf(w.Form().Handle()), L"Pellomar");
     EXPECT_EQ(TextOf(w.Form().btnPath()), c->Button);
-    EXPECT_EQ(TextOf(w.Form().pnlView()), c->Preview);
+    EXPECT_EQ(w.Form().Preview().Caption(), c->Preview);
     for (int column = 0; column < scColumnCount; ++column) {
       wchar_t title[64] = {};
       HDITEMW item{};
@@ -103,6 +109,10 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogethe
     EXPECT_EQ(w.Text(0, 3), c->PlayTime);
     EXPECT_EQ(w.Text(1, 3), c->NoPlayTime);
     EXPECT_EQ(w.Text(1, 4), c->NoTimeStamp);
+    // The load cycle's texts from the same translation: the damaged save's
+    // tooltip, with the pointer away from the list.
+    SetCursorPos(0, 0);
+    EXPECT_EQ(w.InfoTip(1), c->Incomplete);
   }
   // The lister takes the same translation: the window's titles and the
   // text table's words.

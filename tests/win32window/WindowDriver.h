@@ -1,5 +1,7 @@
 // Drives a TfrmMain the way a user and the system do: through its message
-// loop and the controls' own messages, mouse clicks and key presses.
+// loop and the controls' own messages, mouse clicks and key presses, and
+// through the system's input (SendInput) where the way the input arrives
+// matters.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +9,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,8 +23,10 @@ class TWindowDriver {
  public:
   // The window on folder (argument 1, when not empty), shown, with its first
   // load run. File-manager requests are recorded, not started.
+  // adjust, when given, sets the window's test hooks before its first load.
   explicit TWindowDriver(const std::wstring& folder,
-                         win32window::TWindowTexts texts = win32window::DefaultWindowTexts()) {
+                         win32window::TWindowTexts texts = win32window::DefaultWindowTexts(),
+                         const std::function<void(win32window::TfrmMain&)>& adjust = nullptr) {
     std::vector<std::wstring> arguments{L"pellomar.exe"};
     if (!folder.empty()) arguments.push_back(folder);
     // Wine starts the desktop that windows open in with the first window of
@@ -32,6 +38,7 @@ class TWindowDriver {
       Sleep(1000);
       form_ = std::make_unique<win32window::TfrmMain>(arguments, std::move(texts));
     }
+    if (adjust) adjust(*form_);
     form_->SetShellLauncher([this](HWND, const win32window::TShellRequest& request) { Requests.push_back(request); });
     ShowWindow(form_->Handle(), SW_SHOW);
     SetForegroundWindow(form_->Handle());
@@ -153,14 +160,101 @@ class TWindowDriver {
     }
   }
 
-  // The preview's own bitmap, or null.
-  HBITMAP Preview() const {
-    return reinterpret_cast<HBITMAP>(SendMessageW(form_->imgView(), STM_GETIMAGE, IMAGE_BITMAP, 0));
-  }
+  // The size of the picture the preview holds, 0 x 0 for none.
   SIZE PreviewSize() const {
-    BITMAP info{};
-    if (!Preview() || !GetObjectW(Preview(), sizeof(info), &info)) return {0, 0};
-    return {info.bmWidth, info.bmHeight};
+    const viewrules::TSize size = form_->Preview().PictureSize();
+    return {size.Width, size.Height};
+  }
+
+  // Runs the message loop until done() holds or seconds have passed; done()
+  // at the end.
+  bool PumpUntil(const std::function<bool()>& done, int seconds = 20) {
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(seconds) * 1000;
+    while (!done() && GetTickCount64() < deadline) {
+      Pump();
+      Sleep(5);
+    }
+    Pump();
+    return done();
+  }
+
+  // A key pressed and released on the keyboard: the system decides which
+  // window gets it and as which message.
+  void TypeKey(WORD key) {
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    PumpFor(100);
+  }
+
+  // The mouse pressed at from, moved to to in steps and released there, in
+  // screen coordinates.
+  void DragMouse(POINT from, POINT to) {
+    MoveMouse(from, 0);
+    MoveMouse(from, MOUSEEVENTF_LEFTDOWN);
+    for (int step = 1; step <= 4; ++step)
+      MoveMouse({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}, 0);
+    MoveMouse(to, MOUSEEVENTF_LEFTUP);
+  }
+
+  // The client area of window as the screen shows it, pixel by pixel
+  // (0x00RRGGBB), row by row from the top.
+  static std::vector<std::uint32_t> Capture(HWND window, SIZE& size) {
+    RECT client{};
+    GetClientRect(window, &client);
+    size = {client.right, client.bottom};
+    std::vector<std::uint32_t> pixels(std::size_t(size.cx) * std::size_t(size.cy));
+    if (pixels.empty()) return pixels;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, size.cx, size.cy, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* source = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
+  }
+
+  // The message loop for milliseconds.
+  void PumpFor(int milliseconds) {
+    const ULONGLONG until = GetTickCount64() + ULONGLONG(milliseconds);
+    while (GetTickCount64() < until) {
+      Pump();
+      Sleep(5);
+    }
+    Pump();
+  }
+
+  // The tooltip the list gives row (its cell in column when that is above
+  // 0), as the list asks its parent for it.
+  std::wstring InfoTip(int row, int column = 0) {
+    wchar_t text[256] = L"unchanged";
+    NMLVGETINFOTIPW info{};
+    info.hdr.hwndFrom = List();
+    info.hdr.idFrom = UINT_PTR(GetDlgCtrlID(List()));
+    info.hdr.code = LVN_GETINFOTIPW;
+    info.pszText = text;
+    info.cchTextMax = int(std::size(text));
+    info.iItem = row;
+    info.iSubItem = column;
+    SendMessageW(form_->Handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    return text;
   }
 
   // A control's width in its parent's client area.
@@ -173,5 +267,18 @@ class TWindowDriver {
   std::vector<win32window::TShellRequest> Requests;
 
  private:
+  void MoveMouse(POINT to, DWORD button) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    // Absolute coordinates run from 0 to 65535 over the screen; the middle
+    // of a pixel, so that rounding keeps it.
+    input.mi.dx = LONG((to.x * 65536 + 32768) / width);
+    input.mi.dy = LONG((to.y * 65536 + 32768) / height);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    SendInput(1, &input, sizeof(INPUT));
+    PumpFor(50);
+  }
+
   std::unique_ptr<win32window::TfrmMain> form_;
 };
