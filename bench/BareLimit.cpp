@@ -1,11 +1,16 @@
 #include "BareLimit.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -140,6 +145,45 @@ bool BareLimit::InflateInto(const PrefixFile& file, Bytef* out) {
   }
   ::close(fd);
   return ok && stream_.avail_out == 0;
+}
+
+std::vector<int> AllowedProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> ids;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &set)) ids.push_back(cpu);
+  }
+  if (ids.empty()) ids.push_back(0);
+  return ids;
+}
+
+ParallelBareLimit::ParallelBareLimit(std::vector<int> processors, std::size_t largestPrefix)
+    : processors_(std::move(processors)) {
+  for (std::size_t i = 0; i < processors_.size(); ++i) limits_.emplace_back(largestPrefix);
+}
+
+double ParallelBareLimit::Run(const std::vector<PrefixFile>& files, bool* ok) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> all{true};
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  threads.reserve(processors_.size());
+  for (std::size_t t = 0; t < processors_.size(); ++t) {
+    threads.emplace_back([&, t] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(processors_[t], &one);
+      pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+      for (std::size_t i = next++; i < files.size(); i = next++)
+        if (!limits_[t].Inflate(files[i])) all = false;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ok) *ok = all;
+  return ms;
 }
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,5 +45,30 @@ class BareLimit {
   std::unique_ptr<Bytef[]> input_;
   std::vector<Bytef> output_;
 };
+
+// The same limit on several threads, the N-thread limit: one thread per
+// processor of a list, each pinned to its own, taking the files in turn from
+// one shared counter until none is left. Each thread's memory is made once,
+// at construction, and reused by every run; the threads are started anew for
+// each run, as a program's workers are.
+class ParallelBareLimit {
+ public:
+  // processors: the ids to pin the threads to, one thread each.
+  ParallelBareLimit(std::vector<int> processors, std::size_t largestPrefix);
+
+  // Inflates every file's prefix once on the threads; gives the wall time in
+  // milliseconds from the first thread's start to the last one's end, and
+  // stores in ok whether every prefix could be read.
+  double Run(const std::vector<PrefixFile>& files, bool* ok = nullptr);
+
+  std::size_t Threads() const { return processors_.size(); }
+
+ private:
+  std::vector<int> processors_;
+  std::deque<BareLimit> limits_;  // one per thread; BareLimit cannot move
+};
+
+// The processors this process may run on, by id, in increasing order.
+std::vector<int> AllowedProcessors();
 
 }  // namespace bench

@@ -100,4 +100,29 @@ std::string ShownText(const std::string& utf8);
 // False when write refused a piece.
 bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, const TColumnTitles& titles);
 
+// What a folder's listing shows and how.
+struct TListingRequest {
+  bool Json = false;        // JSON, else the table
+  int SortColumn = scFile;  // a TSaveColumn
+  int Direction = 1;        // +1 ascending, -1 descending
+  unsigned Jobs = 0;        // worker threads; 0: one per processor
+  TColumnTitles Titles;     // the table's header
+};
+
+// Loads dir (ending with a path delimiter) into saves and writes its records
+// as WriteJson or WriteTable writes them, in the order SortedSaveOrder gives
+// on the request's column. The work is done beside the reading: each
+// record's texts are composed once, on the worker that read it, and its
+// screenshot summed up there as it is inflated, without pixel memory of its
+// own; JSON in file-name order, which the folder's names decide before any
+// file is read, is written while the files are read, each object as soon as
+// those before it are. The table, whose column widths depend on every row,
+// and the other orders are written once the folder is read. Nothing is
+// written when the folder cannot be listed (saves.FolderFailure() says why)
+// and when a text cannot be composed: then this throws the template's error
+// before any output. False when write refused a piece, which also ends the
+// reading early.
+bool ListFolder(const platform::TNativeString& dir, const TListingRequest& request, const TWrite& write,
+                TVordaSaves& saves);
+
 }  // namespace cli

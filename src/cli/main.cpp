@@ -18,7 +18,6 @@
 #include "platform/native.h"
 #include "platform/process.h"
 #include "savedata/DefaultSavePath.h"
-#include "savedata/SaveOrder.h"
 #include "savedata/VordaSaves.h"
 #include "version.h"
 
@@ -79,75 +78,72 @@ platform::TNativeString PathToList(const cli::TArguments& args) {
   return folder;
 }
 
-// The records a listing shows and what keeps them.
-struct TListing {
-  TVordaSaves Saves;                 // a folder's records
-  std::optional<TVordaSave> Single;  // a save named by itself
-  std::vector<cli::TListedSave> Listed;
-};
-
-// Reads the folder or the single save at path into listing; why it cannot,
-// when it cannot.
-std::optional<std::string> Load(const platform::TNativeString& path, unsigned jobs, TListing& listing) {
-  if (platform::IsExistingDirectory(path)) {
-    listing.Listed = cli::LoadForListing(platform::WithTrailingDelimiter(path), jobs, listing.Saves);
-    if (!listing.Saves.FolderFailure().empty())
-      return "cannot read the folder " + cli::ShownPath(path) + ": " + listing.Saves.FolderFailure();
-    return std::nullopt;
-  }
-  if (platform::IsExistingFile(path)) {
-    // A save named by itself (a script's, or a file manager's "open with")
-    // is listed alone, under its own file name.
-    platform::TNativeString parent, name;
-    platform::SplitFolderAndName(path, parent, name);
-    listing.Single.emplace(name);
-    listing.Listed.push_back(cli::ListOneSave(path, *listing.Single));
-    return std::nullopt;
-  }
-  // A path the system will not look at, for want of permission or for a
-  // loop of links, says why; one that is not there, or is something else
-  // (a device, a FIFO), is neither.
-  if (const std::string failure = platform::LookupFailure(path); !failure.empty())
-    return "cannot read " + cli::ShownPath(path) + ": " + failure;
-  return "not a folder or a file: " + cli::ShownPath(path);
-}
-
-// The order the window shows after a load, or after clicks on a header.
-std::vector<cli::TListedSave> InWindowOrder(const std::vector<cli::TListedSave>& listed, const cli::TArguments& args) {
-  std::vector<const TVordaSave*> records;
-  records.reserve(listed.size());
-  for (const cli::TListedSave& entry : listed) records.push_back(entry.Save);
-  std::vector<cli::TListedSave> ordered;
-  ordered.reserve(listed.size());
-  for (const std::size_t i : SortedSaveOrder(records, args.SortColumn, args.Descending ? -1 : 1))
-    ordered.push_back(listed[i]);
-  return ordered;
-}
-
-// Writes the listing as JSON or as the table.
-int WriteListing(const std::vector<cli::TListedSave>& ordered, bool json) {
-  std::vector<const TVordaSave*> orderedRecords;
-  orderedRecords.reserve(ordered.size());
-  for (const cli::TListedSave& entry : ordered) orderedRecords.push_back(entry.Save);
-  // Written piece by piece as it is made; the first piece that cannot be
-  // written ends the listing.
+// Writes the listing of the folder at path, as JSON or as the table.
+int ListFolder(const platform::TNativeString& path, const cli::TArguments& args) {
+  cli::TListingRequest request;
+  request.Json = args.Json;
+  request.SortColumn = args.SortColumn;
+  request.Direction = args.Descending ? -1 : 1;
+  request.Jobs = args.Jobs;
+  if (!args.Json) request.Titles = cli::ColumnTitles();
+  // Written piece by piece as it is made, while the folder is read; the
+  // first piece that cannot be written ends the listing.
   cli::TListingOutput output;
   const cli::TWrite write = [&](std::string_view piece) {
     output.Stream().write(piece.data(), std::streamsize(piece.size()));
     return bool(output.Stream());
   };
+  TVordaSaves saves;
   try {
-    if (json)
-      cli::WriteJson(write, ordered);
-    else
-      cli::WriteTable(write, orderedRecords, cli::ColumnTitles());
+    cli::ListFolder(platform::WithTrailingDelimiter(path), request, write, saves);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& error) {
     // A translation whose template does not fit its arguments.
     return Fail(error.what());
   }
+  // Then nothing has been written.
+  if (!saves.FolderFailure().empty())
+    return Fail("cannot read the folder " + cli::ShownPath(path) + ": " + saves.FolderFailure());
   return Finish(output);
+}
+
+// Writes the listing of the save at path alone, under its own file name, as
+// a script's or a file manager's "open with" names it.
+int ListFile(const platform::TNativeString& path, const cli::TArguments& args) {
+  platform::TNativeString parent, name;
+  platform::SplitFolderAndName(path, parent, name);
+  TVordaSave record(name);
+  const cli::TListedSave listed[] = {cli::ListOneSave(path, record)};
+  const TVordaSave* const records[] = {&record};
+  cli::TListingOutput output;
+  const cli::TWrite write = [&](std::string_view piece) {
+    output.Stream().write(piece.data(), std::streamsize(piece.size()));
+    return bool(output.Stream());
+  };
+  try {
+    if (args.Json)
+      cli::WriteJson(write, listed);
+    else
+      cli::WriteTable(write, records, cli::ColumnTitles());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  return Finish(output);
+}
+
+// Lists the folder or the save at path.
+int List(const platform::TNativeString& path, const cli::TArguments& args) {
+  if (platform::IsExistingDirectory(path)) return ListFolder(path, args);
+  if (platform::IsExistingFile(path)) return ListFile(path, args);
+  // A path the system will not look at, for want of permission or for a
+  // loop of links, says why; one that is not there, or is something else
+  // (a device, a FIFO), is neither.
+  if (const std::string failure = platform::LookupFailure(path); !failure.empty())
+    return Fail("cannot read " + cli::ShownPath(path) + ": " + failure);
+  return Fail("not a folder or a file: " + cli::ShownPath(path));
 }
 
 // A listing that cannot have the memory it needs, even with its workers cut
@@ -175,9 +171,7 @@ int main(int argc, char** argv) {
   if (args.DefaultFolder) return PrintDefaultFolder();
 
   try {
-    TListing listing;
-    if (const std::optional<std::string> problem = Load(PathToList(args), args.Jobs, listing)) return Fail(*problem);
-    return WriteListing(InWindowOrder(listing.Listed, args), args.Json);
+    return List(PathToList(args), args);
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }

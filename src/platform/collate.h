@@ -14,4 +14,10 @@ int CompareTexts(const std::u16string& a, const std::u16string& b);
 // faster than comparing the texts again and again.
 std::string SortKey(const std::u16string& text);
 
+// Starts making what CompareTexts and SortKey need of the user's locale, on
+// a thread of its own, so that it is ready (or nearly) by the time they are
+// first called, and the work before that goes on beside it. Needless but
+// harmless when they never are, or were already; safe from any thread.
+void PrepareTextOrder();
+
 }  // namespace platform

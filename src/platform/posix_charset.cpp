@@ -1,6 +1,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,58 @@ void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, 
 constexpr std::size_t kMaxDecodedBytes = 1 << 24;
 
 using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+// How a converter reports what its character set does not map.
+enum class TUnmapped {
+  kReplace,  // U+FFFD in the text
+  kStop,     // the conversion fails
+};
+
+// A converter for charset, set up as unmapped asks, and the lead bytes of its
+// double-byte characters; null when it cannot be had. Each thread keeps the
+// few it has used last, made once: opening a converter costs more than
+// converting a world name, and a listing converts one for every save on each
+// of its workers. A converter is for one thread at a time, so each keeps its
+// own. Every conversion through ucnv_toUChars starts from a reset converter.
+struct TConverterUse {
+  UConverter* Converter = nullptr;
+  const UBool* Leads = nullptr;  // 256 entries
+};
+
+TConverterUse ThreadConverter(const std::string& charset, TUnmapped unmapped) {
+  struct TKept {
+    std::string Charset;
+    TUnmapped Unmapped = TUnmapped::kReplace;
+    TConverter Converter{nullptr, &ucnv_close};
+    UBool Leads[256] = {};
+  };
+  // The most recent first; a locale's texts and the worlds' code page are
+  // two, a third and fourth leave room for a change of locale.
+  thread_local std::array<std::unique_ptr<TKept>, 4> kept;
+  for (std::size_t i = 0; i < kept.size() && kept[i]; ++i) {
+    if (kept[i]->Charset == charset && kept[i]->Unmapped == unmapped) {
+      std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i), kept.begin() + std::ptrdiff_t(i) + 1);
+      return {kept[0]->Converter.get(), kept[0]->Leads};
+    }
+  }
+  auto made = std::make_unique<TKept>();
+  UErrorCode status = U_ZERO_ERROR;
+  made->Converter.reset(ucnv_open(charset.c_str(), &status));
+  if (U_FAILURE(status)) return {};
+  if (unmapped == TUnmapped::kReplace) {
+    ucnv_setToUCallBack(made->Converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+  } else {
+    ucnv_getStarters(made->Converter.get(), made->Leads, &status);
+    if (U_SUCCESS(status))
+      ucnv_setToUCallBack(made->Converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  }
+  if (U_FAILURE(status)) return {};
+  made->Charset = charset;
+  made->Unmapped = unmapped;
+  std::rotate(kept.begin(), kept.end() - 1, kept.end());
+  kept[0] = std::move(made);
+  return {kept[0]->Converter.get(), kept[0]->Leads};
+}
 
 }  // namespace
 
@@ -54,21 +108,18 @@ std::u16string DecodeCharset(const std::string& text, const std::string& charset
   // World names hold at most 65535 bytes and locale texts a few dozen; the
   // bound keeps the unit counts inside ICU's 32-bit lengths.
   if (text.size() > kMaxDecodedBytes) return std::u16string(1, u'\uFFFD');
+  UConverter* const converter = ThreadConverter(charset, TUnmapped::kReplace).Converter;
+  if (!converter) return std::u16string(text.size(), u'\uFFFD');
   UErrorCode status = U_ZERO_ERROR;
-  TConverter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
-  if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
-  ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
   // Two units a byte cover every 8-bit and double-byte code page; a
   // character set that needs more is measured first.
   std::u16string out(text.size() * 2 + 1, u'\0');
   int32_t length =
-      ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
+      ucnv_toUChars(converter, out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     status = U_ZERO_ERROR;
     out.assign(std::size_t(length) + 1, u'\0');
-    length =
-        ucnv_toUChars(converter.get(), out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
+    length = ucnv_toUChars(converter, out.data(), int32_t(out.size()), text.data(), int32_t(text.size()), &status);
   }
   if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
   out.resize(std::size_t(length));
@@ -82,13 +133,11 @@ namespace {
 // pair or a single byte the code page does not map is one U+FFFD. (ICU
 // would read the second byte of an unmapped pair again on its own.)
 std::u16string DecodeDoubleByte(const std::string& text, unsigned codePage) {
+  const TConverterUse use = ThreadConverter(CodePageConverterName(codePage), TUnmapped::kStop);
+  if (!use.Converter) return std::u16string(text.size(), u'\uFFFD');
+  UConverter* const converter = use.Converter;
+  const UBool* const leads = use.Leads;
   UErrorCode status = U_ZERO_ERROR;
-  TConverter converter(ucnv_open(CodePageConverterName(codePage).c_str(), &status), &ucnv_close);
-  UBool leads[256] = {};
-  if (U_SUCCESS(status)) ucnv_getStarters(converter.get(), leads, &status);
-  if (U_SUCCESS(status))
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) return std::u16string(text.size(), u'\uFFFD');
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -101,8 +150,8 @@ std::u16string DecodeDoubleByte(const std::string& text, unsigned codePage) {
     } else {
       UChar units[4];
       status = U_ZERO_ERROR;
-      ucnv_resetToUnicode(converter.get());
-      const int32_t count = ucnv_toUChars(converter.get(), units, 4, text.data() + i, int32_t(length), &status);
+      ucnv_resetToUnicode(converter);
+      const int32_t count = ucnv_toUChars(converter, units, 4, text.data() + i, int32_t(length), &status);
       if (U_FAILURE(status) || count <= 0 || count > 4 || (leads[byte] && length == 1))
         out += u'\uFFFD';
       else

@@ -4,10 +4,15 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/collate.h"
 #include "platform/posix_locale.h"
+#include "platform/posix_wordsort.h"
 
 namespace platform {
 
@@ -31,11 +36,7 @@ std::string CollationLocaleId(const char* lcAll, const char* lcCollate, const ch
 
 namespace {
 
-// Windows' word sort, which CompareString uses: the hyphen and the
-// apostrophe count only where the texts are otherwise alike, so "co-op"
-// sorts right after "coop" and "it's" after "its". Appended to the locale's
-// own rules.
-constexpr char16_t kWordSortRules[] = u"&[last primary ignorable]<<'-'<<\\'";
+#include "WordSortTailoring.inc"
 
 // The locale's collator with the word sort rules, or null.
 UCollator* OpenWithWordSort(const UCollator* locale) {
@@ -47,6 +48,19 @@ UCollator* OpenWithWordSort(const UCollator* locale) {
   UParseError error;
   UCollator* collator = ucol_openRules(reinterpret_cast<const UChar*>(rules.data()), IcuLength(rules.size()),
                                        UCOL_DEFAULT, UCOL_DEFAULT_STRENGTH, &error, &status);
+  if (U_SUCCESS(status)) return collator;
+  ucol_close(collator);
+  return nullptr;
+}
+
+// The root collation with the word sort rules, from the binary form stored
+// at build time: the same collator the rules give (see
+// OpenWithWordSort), in a fraction of the time. Null when this ICU cannot
+// read it (another version than the one it was stored by). base must be
+// the root collator and outlive the collator given.
+UCollator* OpenStoredWordSort(const UCollator* base) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* collator = ucol_openBinary(kWordSortTailoring, int32_t(sizeof kWordSortTailoring), base, &status);
   if (U_SUCCESS(status)) return collator;
   ucol_close(collator);
   return nullptr;
@@ -67,7 +81,22 @@ TIcuCollator::TIcuCollator(const std::string& localeId) {
       return;
     }
   }
-  if (UCollator* wordSort = OpenWithWordSort(collator_)) {
+  // A locale without rules of its own orders as the root does: it takes
+  // the word sort's stored tailoring of the root.
+  int32_t ownRules = 0;
+  ucol_getRules(collator_, &ownRules);
+  UCollator* wordSort = nullptr;
+  if (ownRules == 0) {
+    status = U_ZERO_ERROR;
+    root_ = ucol_open("", &status);
+    if (U_FAILURE(status)) {
+      ucol_close(root_);
+      root_ = nullptr;
+    }
+    if (root_) wordSort = OpenStoredWordSort(root_);
+  }
+  if (!wordSort) wordSort = OpenWithWordSort(collator_);
+  if (wordSort) {
     ucol_close(collator_);
     collator_ = wordSort;
   }
@@ -82,7 +111,10 @@ TIcuCollator::TIcuCollator(const std::string& localeId) {
   ucol_setReorderCodes(collator_, &noReordering, 1, &status);
 }
 
-TIcuCollator::~TIcuCollator() { ucol_close(collator_); }
+TIcuCollator::~TIcuCollator() {
+  ucol_close(collator_);
+  ucol_close(root_);
+}
 
 int TIcuCollator::Compare(std::u16string_view a, std::u16string_view b) const {
   if (!collator_) {
@@ -128,17 +160,76 @@ std::string TIcuCollator::SortKey(std::u16string_view text) const {
 namespace {
 
 // The user's collation, made once: opening a collator costs far more than
-// the comparisons of a whole sort.
-const TIcuCollator& UserCollator() {
-  static const TIcuCollator collator(
-      CollationLocaleId(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
-  return collator;
+// the comparisons of a whole sort (some milliseconds, most of a listing of a
+// small folder), so it can be started early on a thread of its own and is
+// waited for where it is first needed.
+class TUserCollation {
+ public:
+  TUserCollation() = default;
+  TUserCollation(const TUserCollation&) = delete;
+  TUserCollation& operator=(const TUserCollation&) = delete;
+  ~TUserCollation() {
+    const std::lock_guard lock(mutex_);
+    if (maker_.joinable()) maker_.join();
+  }
+
+  void Start() {
+    const std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    try {
+      maker_ = std::thread([this] {
+        try {
+          made_ = Make();
+        } catch (...) {
+          // Made again by Get, where a failure can be reported.
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: Get makes it.
+    }
+  }
+
+  const TIcuCollator& Get() {
+    std::call_once(ready_, [this] {
+      std::thread maker;
+      {
+        const std::lock_guard lock(mutex_);
+        started_ = true;
+        maker = std::move(maker_);
+      }
+      if (maker.joinable()) maker.join();
+      if (!made_) made_ = Make();
+    });
+    return *made_;
+  }
+
+ private:
+  static std::unique_ptr<TIcuCollator> Make() {
+    return std::make_unique<TIcuCollator>(
+        CollationLocaleId(std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG")));
+  }
+
+  std::mutex mutex_;
+  bool started_ = false;  // Start has nothing more to do
+  std::thread maker_;
+  std::once_flag ready_;
+  std::unique_ptr<TIcuCollator> made_;  // written by the maker before it is joined
+};
+
+TUserCollation& UserCollation() {
+  static TUserCollation collation;
+  return collation;
 }
+
+const TIcuCollator& UserCollator() { return UserCollation().Get(); }
 
 }  // namespace
 
 int CompareTexts(const std::u16string& a, const std::u16string& b) { return UserCollator().Compare(a, b); }
 
 std::string SortKey(const std::u16string& text) { return UserCollator().SortKey(text); }
+
+void PrepareTextOrder() { UserCollation().Start(); }
 
 }  // namespace platform

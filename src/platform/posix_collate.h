@@ -29,6 +29,7 @@ class TIcuCollator {
 
  private:
   UCollator* collator_ = nullptr;
+  UCollator* root_ = nullptr;  // the base of collator_ when it is stored
 };
 
 }  // namespace platform

@@ -6,9 +6,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -68,43 +70,67 @@ sigset_t OnlySigio() {
 
 // The thread's file-opening scopes: while one lives, SIGIO stays blocked in
 // the thread and its id is known, so that each file's lease costs neither
-// the blocking and unblocking nor the look-up of the id.
+// the blocking and unblocking nor the look-up of the id; and the signals of
+// breaks are taken off the queue once, as the scope ends, rather than looked
+// for after every file.
 struct TOpeningScopes {
   int Depth = 0;
   bool Blocked = false;  // SIGIO blocked for the outermost scope
   pid_t Tid = 0;
-  sigset_t Previous;  // the thread's mask before it
+  sigset_t Previous;    // the thread's mask before it
+  bool Leased = false;  // a lease was taken in the scope
+  int LowestFd = 0;     // the descriptors leases were taken on
+  int HighestFd = 0;
 };
 thread_local TOpeningScopes scopes;
 
-bool HeldOpenForWriting(int fd) {
+// Takes a pending SIGIO of this thread off the queue, if there is one, and
+// puts it back for the process unless it is a lease break's: queued for
+// this thread, with the descriptor of a lease taken here (one of those
+// between lowestFd and highestFd). A break raises at most one signal a
+// lease, queued for this thread before the release of the lease returns;
+// SIGIO is not a real-time signal, so a second break while one is queued
+// adds nothing. A signal queued for this thread is taken before one queued
+// for the process.
+void TakeLeaseBreak(const sigset_t& sigio, int lowestFd, int highestFd) {
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || !sigismember(&pending, SIGIO)) return;
+  const timespec now{0, 0};
+  siginfo_t info{};
+  int taken;
+  do {
+    taken = sigtimedwait(&sigio, &info, &now);
+  } while (taken < 0 && errno == EINTR);
+  if (taken == SIGIO && !(info.si_code == POLL_MSG && info.si_fd >= lowestFd && info.si_fd <= highestFd)) Requeue(info);
+}
+
+// Whether the regular file fd is held open for writing by anyone: nullopt
+// when that cannot be tried here, and then the file may be anything. A
+// lease is granted only on a regular file, so a lease taken tells both.
+std::optional<bool> HeldOpenForWriting(int fd) {
   const sigset_t sigio = OnlySigio();
   sigset_t previous;
   const bool scoped = scopes.Blocked;
-  if (!scoped && pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0) return false;
+  if (!scoped && pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0) return std::nullopt;
   f_owner_ex owner{F_OWNER_TID, scoped ? scopes.Tid : static_cast<pid_t>(syscall(SYS_gettid))};
-  bool held = false;
+  std::optional<bool> held;
   // F_SETSIG with SIGIO itself (rather than 0) has the signal carry the
   // descriptor, which tells a lease break of ours from any other SIGIO.
   if (fcntl(fd, F_SETOWN_EX, &owner) == 0 && fcntl(fd, F_SETSIG, SIGIO) == 0) {
     if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
       // Released at once: a writer that opened meanwhile waits until then.
       fcntl(fd, F_SETLEASE, F_UNLCK);
-    } else {
-      held = errno == EAGAIN;
+      held = false;
+    } else if (errno == EAGAIN) {
+      held = true;
     }
-    // A break raises at most one signal a lease, and it is queued for this
-    // thread before the release returns. A signal queued for this thread is
-    // taken before one queued for the process.
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGIO)) {
-      const timespec now{0, 0};
-      siginfo_t info{};
-      int taken;
-      do {
-        taken = sigtimedwait(&sigio, &info, &now);
-      } while (taken < 0 && errno == EINTR);
-      if (taken == SIGIO && !(info.si_code == POLL_MSG && info.si_fd == fd)) Requeue(info);
+    if (!scoped) {
+      TakeLeaseBreak(sigio, fd, fd);
+    } else if (held == false) {
+      // The lease was taken: a break's signal waits for the end of the scope.
+      scopes.LowestFd = scopes.Leased ? std::min(scopes.LowestFd, fd) : fd;
+      scopes.HighestFd = scopes.Leased ? std::max(scopes.HighestFd, fd) : fd;
+      scopes.Leased = true;
     }
   }
   if (!scoped) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -116,18 +142,22 @@ void EnterOpeningScope() {
   const sigset_t sigio = OnlySigio();
   scopes.Blocked = pthread_sigmask(SIG_BLOCK, &sigio, &scopes.Previous) == 0;
   scopes.Tid = static_cast<pid_t>(syscall(SYS_gettid));
+  scopes.Leased = false;
 }
 
 void LeaveOpeningScope() {
   if (--scopes.Depth > 0) return;
-  // Every break's signal has been taken off the queue file by file.
+  // Before SIGIO is let through again: a break's signal, delivered, would
+  // end the process.
+  if (scopes.Blocked && scopes.Leased) TakeLeaseBreak(OnlySigio(), scopes.LowestFd, scopes.HighestFd);
   if (scopes.Blocked) pthread_sigmask(SIG_SETMASK, &scopes.Previous, nullptr);
   scopes.Blocked = false;
+  scopes.Leased = false;
 }
 
 #else
 
-bool HeldOpenForWriting(int) { return false; }
+std::optional<bool> HeldOpenForWriting(int) { return std::nullopt; }
 void EnterOpeningScope() {}
 void LeaveOpeningScope() {}
 
@@ -257,10 +287,17 @@ namespace {
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // fd when it is a regular file that no writer holds open, else closed and -1.
+// A lease that could be taken tells that it is a regular file; only where
+// none could be tried is the file's kind asked for.
 int KeptIfReadable(int fd) {
   if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || HeldOpenForWriting(fd)) {
+  const std::optional<bool> held = HeldOpenForWriting(fd);
+  bool readable = held == false;
+  if (!held) {
+    struct stat info {};
+    readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  }
+  if (!readable) {
     ::close(fd);
     return -1;
   }

@@ -33,4 +33,7 @@ std::string SortKey(const std::u16string& text) {
   return key;
 }
 
+// CompareStringEx and LCMapStringEx need nothing made beforehand.
+void PrepareTextOrder() {}
+
 }  // namespace platform

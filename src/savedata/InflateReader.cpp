@@ -46,7 +46,7 @@ bool TInflateReader::Read(void* out, std::size_t size, std::size_t& produced) {
   return Inflate(static_cast<Bytef*>(out), size, produced, false);
 }
 
-bool TInflateReader::ReadKept(void* out, std::size_t size) {
+bool TInflateReader::ReadKept(void* out, std::size_t size, TPieceWatcher* watcher) {
   if (kept_) {
     // Only one kept read is ever deferred; an earlier one is summed now.
     const uLong kept = adler32_z(adler32_z(0, nullptr, 0), kept_, keptSize_);
@@ -59,7 +59,7 @@ bool TInflateReader::ReadKept(void* out, std::size_t size) {
   keptSize_ = size;
   sizeAfterKept_ = 0;
   std::size_t produced = 0;
-  return Inflate(static_cast<Bytef*>(out), size, produced, true);
+  return Inflate(static_cast<Bytef*>(out), size, produced, true, watcher);
 }
 
 bool TInflateReader::Skip(std::size_t size) {
@@ -108,7 +108,7 @@ bool TInflateReader::ChecksumMatches() const {
   return whole == trailer;
 }
 
-bool TInflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept) {
+bool TInflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept, TPieceWatcher* watcher) {
   produced = 0;
   if (ended_) return size == 0;
   while (produced < size) {
@@ -129,6 +129,7 @@ bool TInflateReader::Inflate(Bytef* out, std::size_t size, std::size_t& produced
       check_ = adler32_z(check_, out + produced, made);
       if (kept_) sizeAfterKept_ += made;
     }
+    if (watcher && made > 0) watcher->Inflated(out + produced, made);
     produced += made;
     if (status == Z_STREAM_END) {
       ended_ = true;

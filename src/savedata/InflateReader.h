@@ -50,13 +50,24 @@ class TInflateReader {
   // beyond a fixed piece, whatever size is.
   bool Skip(std::size_t size);
 
+  // Sees each run of a kept read's bytes right after it has been inflated,
+  // while it is still in the processor's cache.
+  class TPieceWatcher {
+   public:
+    virtual void Inflated(const std::uint8_t* data, std::size_t size) = 0;
+
+   protected:
+    ~TPieceWatcher() = default;
+  };
+
   // ReadExact for a large read whose bytes stay in out, unchanged, until the
   // stream is finished: their share of the checksum is computed only if the
-  // stream turns out to end, which in a save file it seldom does.
-  bool ReadKept(void* out, std::size_t size);
+  // stream turns out to end, which in a save file it seldom does. watcher,
+  // when set, is shown every run of bytes as it is made, in order.
+  bool ReadKept(void* out, std::size_t size, TPieceWatcher* watcher = nullptr);
 
  private:
-  bool Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept);
+  bool Inflate(Bytef* out, std::size_t size, std::size_t& produced, bool kept, TPieceWatcher* watcher = nullptr);
   bool Settle();
   // Replaces the used-up input piece with the next one; gives what the
   // source's read gave.

@@ -81,16 +81,41 @@ bool ReadWhole(platform::TByteSource& source, std::uint8_t* buffer, std::size_t 
   return true;
 }
 
+// What a screenshot's reading needs beside the inflater: the gate that
+// admits its memory and the sink that takes its pixels, if any, and the
+// memory the sink lent, which goes back as this ends, after the stream.
+struct TShotReading {
+  TShotReading(TScreenshotGate* gate, TPixelSink* sink) : Gate(gate), Sink(sink) {}
+  ~TShotReading() {
+    if (Lent) Sink->Return(Lent);
+  }
+  TShotReading(const TShotReading&) = delete;
+  TShotReading& operator=(const TShotReading&) = delete;
+
+  TScreenshotGate* Gate;
+  TPixelSink* Sink;
+  std::uint8_t* Lent = nullptr;
+};
+
+// Whether a bitmap of this size can be made at all, as TBitmap::Create
+// judges it: a sink's screenshot is one exactly when a bitmap would be.
+bool BitmapCanBe(std::int32_t width, std::int32_t height) {
+  return width > 0 && width <= platform::TBitmap::kMaxWidth && height != 0 &&
+         BitmapBytes(width, height) <= platform::TBitmap::kMaxSize;
+}
+
 // Reads the screenshot block into the record. Gives false on a failure.
 //
 // A block is taken as a whole: its fields count only once all of its bytes
 // have arrived, so a block cut short leaves no screenshot at all. The pixels
 // are inflated straight into the bitmap, which is kept aside until then; the
-// bytes the bitmap does not take are inflated and dropped. gate, when set,
-// admits the bitmap's memory before it is made. whole tells whether every
-// pixel of the bitmap came from the block: a stated pixel count below the
-// picture's leaves the rest at 0, which a reading still takes as complete.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, bool& whole) {
+// bytes the bitmap does not take are inflated and dropped. The gate, when
+// set, admits the bitmap's memory before it is made. With a sink, the pixels
+// go into the memory it lends instead, and it is told what a record would
+// have kept. whole tells whether every pixel of the bitmap came from the
+// block: a stated pixel count below the picture's leaves the rest at 0,
+// which a reading still takes as complete.
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot, bool& whole) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -104,25 +129,42 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* g
   // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
   std::unique_ptr<platform::TBitmap> bitmap;
+  std::uint8_t* pixels = nullptr;
+  std::size_t size = 0;
   if (BitmapSizeFits(width, height)) {
     const std::size_t bytes = BitmapBytes(width, height);
-    if (bytes > 0 && gate && !gate->Admit(bytes)) return false;
+    if (bytes > 0 && shot.Gate && !shot.Gate->Admit(bytes)) return false;
     if (bytes > 0) CheckAllocation(TAllocation::kScreenshot, record.FileName);
-    bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+    if (!shot.Sink) {
+      bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+      if (bitmap) {
+        pixels = bitmap->Pixels();
+        size = bitmap->Size();
+      }
+    } else if (BitmapCanBe(width, height)) {
+      shot.Lent = shot.Sink->Lend(width, height, bytes);
+      if (shot.Lent) {
+        pixels = shot.Lent;
+        size = bytes;
+      }
+    }
     // Every size that fits a block and is no wider than a bitmap may be is
     // one a bitmap can have: a null one then only lacked the memory.
-    if (!bitmap && bytes > 0 && width <= platform::TBitmap::kMaxWidth) throw std::bad_alloc();
+    if (!pixels && bytes > 0 && width <= platform::TBitmap::kMaxWidth) throw std::bad_alloc();
   }
   std::size_t direct = 0;
-  if (bitmap) {
+  if (pixels) {
     // Never more than the bitmap holds; a larger stated size is clipped.
-    direct = std::min({present, std::size_t(pixelDataSize), bitmap->Size()});
-    if (!body.ReadKept(bitmap->Pixels(), direct)) return false;
+    direct = std::min({present, std::size_t(pixelDataSize), size});
+    if (!body.ReadKept(pixels, direct, shot.Sink)) return false;
   }
   if (!body.Skip(present - direct)) return false;
-  if (!bitmap) return true;  // no screenshot, but no failure either
-  whole = direct == bitmap->Size();
-  record.Screenshot = std::move(bitmap);
+  if (!pixels) return true;  // no screenshot, but no failure either
+  whole = direct == size;
+  if (bitmap)
+    record.Screenshot = std::move(bitmap);
+  else
+    shot.Sink->Kept(direct);
   return present >= pixelDataSize;
 }
 
@@ -136,7 +178,7 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent,
+bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TReadExtent extent,
                 bool& screenshotWhole) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
@@ -162,7 +204,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
     record.World = std::move(world);
   }
 
-  if (!ReadScreenshot(body, record, gate, screenshotWhole)) return false;
+  if (!ReadScreenshot(body, record, shot, screenshotWhole)) return false;
   return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
@@ -181,12 +223,14 @@ bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
   screenshotWhole_ = false;
   bool complete = false;
+  // The sink's memory goes back as this ends, after the stream is finished.
+  TShotReading shot(gate_, sink_);
   try {
     // An inflater that cannot be set up lacked the memory for it.
     if (!inflater_.Start(source))
       outOfMemory_ = true;
     else
-      complete = ReadFields(inflater_, record, gate_, extent_, screenshotWhole_);
+      complete = ReadFields(inflater_, record, shot, extent_, screenshotWhole_);
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
   }

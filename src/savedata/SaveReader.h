@@ -27,6 +27,29 @@ class TScreenshotGate {
   ~TScreenshotGate() = default;
 };
 
+// Takes the screenshots of readings in place of bitmaps of the records' own,
+// for readings that need only what the pixels sum up to: the memory it lends
+// can serve file after file, and each run of pixels is shown to it (through
+// Inflated) right after it has been inflated. A record read with a sink
+// never gets a Screenshot. Called on the thread that reads.
+class TPixelSink : public TInflateReader::TPieceWatcher {
+ public:
+  // Memory for the size bytes of pixels of a screenshot width pixels wide
+  // and height high as the file states it (positive for top row first),
+  // lent until Return; null when there is none, which reads as a screenshot
+  // whose bitmap could not be made.
+  virtual std::uint8_t* Lend(std::int32_t width, std::int32_t height, std::size_t size) = 0;
+  // The screenshot was read as a record keeps it: its first filled bytes
+  // were shown through Inflated, the rest of its size are zeros. Not called
+  // when the record would have no screenshot.
+  virtual void Kept(std::size_t filled) = 0;
+  // The memory Lend gave is no longer used: the file's stream is finished.
+  virtual void Return(std::uint8_t* memory) = 0;
+
+ protected:
+  ~TPixelSink() = default;
+};
+
 // What a reading allocates, for SetAllocationCheck.
 enum class TAllocation {
   kRecord,      // the record of a folder's file itself
@@ -65,6 +88,9 @@ class TSaveReader {
 
   void SetExtent(TReadExtent extent) { extent_ = extent; }
 
+  // Screenshots go to sink instead of the records; null makes bitmaps.
+  void SetPixelSink(TPixelSink* sink) { sink_ = sink; }
+
   // Reads the file at path into record, field by field; a failure ends the
   // reading and leaves the fields read so far. Gives whether the file was
   // read completely. Memory that cannot be had for a field is a failure like
@@ -95,6 +121,7 @@ class TSaveReader {
   bool outOfMemory_ = false;
   TInflateReader inflater_;
   TScreenshotGate* gate_ = nullptr;
+  TPixelSink* sink_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
   TReadExtent extent_ = TReadExtent::kWholeRecord;
   bool screenshotWhole_ = false;

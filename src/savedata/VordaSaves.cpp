@@ -272,6 +272,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       TSaveReader reader;
       TGate gate(*this);
       reader.SetGate(&gate);
+      reader.SetPixelSink(settings_->Pixels);
       reader.SetStop(&halt_);
       for (bool more = true; more;) {
         std::size_t index = 0;
@@ -373,6 +374,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
       ListEntries(*folder, stop, listedAll, folderFailure_));
   const auto found = std::int32_t(names->size());
   items_.reserve(std::size_t(found));
+  if (settings.Listed) settings.Listed(*names);
   if (settings.Progress) settings.Progress(0, found);
 
   std::uint64_t kept = 0;
@@ -404,6 +406,7 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     // rather than built anew.
     const platform::TFileOpeningScope opening;
     TSaveReader reader;
+    reader.SetPixelSink(settings.Pixels);
     reader.SetStop(stop);
     for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
       TReading reading = ReadFileOf(reader, *folder, (*names)[i], i, stop);

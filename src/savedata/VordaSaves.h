@@ -6,12 +6,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/native.h"
 #include "savedata/VordaSave.h"
+
+class TPixelSink;
 
 // How a folder is loaded. The defaults read with one worker thread per
 // processor and keep every record's screenshot.
@@ -34,6 +37,13 @@ struct TLoadSettings {
   // before LoadFromDirectory returns; keep it short, as it holds up the
   // appending.
   std::function<void(std::int32_t done, std::int32_t found)> Progress;
+
+  // Called once with the names of the entries found, in their order (entry
+  // i is names[i]), on the calling thread, right before Progress(0, found)
+  // and before any file is read. The names live until LoadFromDirectory
+  // returns. Work that needs only the names (their order, say) can start
+  // here, beside the reading.
+  std::function<void(std::span<const platform::TNativeString> names)> Listed;
 
   // When set and it becomes true (from any thread), the load stops soon: no
   // further file is started, readings under way are abandoned, and the
@@ -64,6 +74,15 @@ struct TLoadSettings {
   // memory (kScreenshotsInFlight, or one screenshot when it is larger),
   // whatever the number of workers.
   std::uint64_t KeptScreenshotMemory = kKeepEveryScreenshot;
+
+  // When set, every screenshot goes to this sink as it is read (on the
+  // worker that reads it; see TPixelSink) and no record gets one, nor counts
+  // as released; its memory is admitted as kScreenshotsInFlight bounds it
+  // and counts no more once the reading has ended. The sink must take calls
+  // from every worker at once, and outlive the load: a worker the system
+  // keeps waiting in a read when a stop ends the load may go on with the
+  // file, and with the sink, whenever the system lets it.
+  TPixelSink* Pixels = nullptr;
 };
 
 // The records of one folder, in load order. Records keep their address for

@@ -30,7 +30,12 @@ char32_t NextCodePoint(const std::u16string& text, std::size_t& i) {
   return c;
 }
 
+// Below the first code point of either table every character takes one
+// column: most text is there, and needs no search.
+constexpr char32_t kFirstInTables = std::min(kZeroWidthRanges[0].First, kDoubleWidthRanges[0].First);
+
 std::size_t CharacterWidth(char32_t c) {
+  if (c < kFirstInTables) return 1;
   if (InRanges(kZeroWidthRanges, c)) return 0;
   return InRanges(kDoubleWidthRanges, c) ? 2 : 1;
 }

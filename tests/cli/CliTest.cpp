@@ -434,6 +434,18 @@ TEST(Cli, TableCutsAWideCellWhileJsonKeepsTheWholeText) {
   EXPECT_EQ(wideLine->find(cutIdeographs + "\u6f22"), std::string::npos) << *wideLine;
   EXPECT_EQ(ColumnAt(*wideLine, wideLine->find("2", cut)), chapterColumn) << *wideLine;
 
+  // The longest texts alone make a column as wide as a cell can be.
+  TempDir few;
+  savewriter::WriteFile(few.Path() / "huge.save", savewriter::BuildSave(huge, 9));
+  for (int i = 0; i < 2; ++i)
+    savewriter::WriteFile(few.Path() / ("ordinary-" + std::to_string(i) + ".save"),
+                          savewriter::BuildSave(savewriter::SampleSave(std::uint32_t(i), 2, 2)));
+  const ProgramResult fewTable = Cli({few.Path().string()});
+  ASSERT_EQ(fewTable.Status, 0) << fewTable.Err;
+  const std::vector<std::string> fewLines = LinesOf(fewTable.Out);
+  ASSERT_EQ(fewLines.size(), 4u);
+  EXPECT_EQ(fewLines[0].find("Chapter"), fewLines[0].find("Name") + 48 + 2) << fewTable.Out;
+
   const ProgramResult json = Cli({"--json", dir.Path().string()});
   ASSERT_EQ(json.Status, 0) << json.Err;
   const auto list = nlohmann::json::parse(json.Out);

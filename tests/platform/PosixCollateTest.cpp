@@ -1,9 +1,12 @@
 // ICU collation: which locale the environment selects, and the orders it gives.
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/posix_collate.h"
+#include "platform/posix_wordsort.h"
 
 namespace {
 
@@ -74,6 +77,59 @@ TEST(Collation, OrdersByTheLocaleIgnoringCase) {
     const std::string ka = collator.SortKey(c.A), kb = collator.SortKey(c.B);
     EXPECT_EQ(ka < kb ? -1 : (kb < ka ? 1 : 0), c.Expected);
   }
+}
+
+TEST(Collation, LocalesWithoutRulesOfTheirOwnOrderAsTheWordSortRulesBuiltHere) {
+  // Such locales take the tailoring stored at build time; it must be the
+  // one the rules build, set up the same way.
+  const std::u16string rules = platform::kWordSortRules;
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError error;
+  UCollator* built = ucol_openRules(reinterpret_cast<const UChar*>(rules.data()), int32_t(rules.size()), UCOL_DEFAULT,
+                                    UCOL_DEFAULT_STRENGTH, &error, &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  ucol_setStrength(built, UCOL_SECONDARY);
+  const int32_t noReordering = UCOL_REORDER_CODE_NONE;
+  ucol_setReorderCodes(built, &noReordering, 1, &status);
+  const std::vector<std::u16string> texts = {u"",
+                                             u"coop",
+                                             u"co-op",
+                                             u"Co-Op",
+                                             u"co op",
+                                             u"it's",
+                                             u"its",
+                                             u"itz",
+                                             u"-",
+                                             u"'",
+                                             u"a-z",
+                                             u"ab",
+                                             u"\u00E4rger",
+                                             u"Arg",
+                                             u"r\u00E9sum\u00E9",
+                                             u"resume",
+                                             u"z",
+                                             u"\u0430",
+                                             u"\u03C9",
+                                             u"\u6F22\u5B57",
+                                             u"\u337F",
+                                             std::u16string{u'A', char16_t(0xD800), u'Z'},
+                                             u"file_01.save",
+                                             u"File_1.save",
+                                             u"9",
+                                             u"10"};
+  for (const char* locale : {"", "en_US", "de_DE", "xx_YY"}) {
+    SCOPED_TRACE(locale);
+    const platform::TIcuCollator collator(locale);
+    for (const std::u16string& text : texts) {
+      std::string key(text.size() * 8 + 64, '\0');
+      const int32_t length = ucol_getSortKey(built, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()),
+                                             reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+      ASSERT_GT(length, 0);
+      key.resize(std::size_t(length - 1));
+      EXPECT_EQ(collator.SortKey(text), key);
+    }
+  }
+  ucol_close(built);
 }
 
 TEST(Collation, SortKeysOfLongTexts) {

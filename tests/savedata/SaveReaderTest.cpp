@@ -294,6 +294,73 @@ TEST_P(SaveReading, FileAndMemoryGiveTheRecordOfTheFailurePoint) {
   ExpectRecord(fromMemory, memoryComplete, c.Want);
 }
 
+// Takes the pixels as a listing does: into memory it lends, noting each
+// piece shown to it, what it was told of the screenshot, and what came back.
+class RecordingSink final : public TPixelSink {
+ public:
+  std::uint8_t* Lend(std::int32_t width, std::int32_t height, std::size_t size) override {
+    EXPECT_FALSE(lent_) << "one screenshot a reading";
+    width_ = width;
+    height_ = height;
+    // Not zeroed, so that a zero the block lacks must come from Kept.
+    memory_.assign(size, 0xA5);
+    lent_ = true;
+    return memory_.data();
+  }
+  void Inflated(const std::uint8_t* data, std::size_t size) override { shown_.insert(shown_.end(), data, data + size); }
+  void Kept(std::size_t filled) override { filled_ = filled; }
+  void Return(std::uint8_t* memory) override {
+    EXPECT_EQ(memory, memory_.data());
+    returned_ = true;
+  }
+
+  // What a record's bitmap would hold: the pixels shown, then zeros.
+  std::optional<ExpectedShot> Shot() const {
+    if (!filled_) return std::nullopt;
+    Bytes pixels = shown_;
+    pixels.resize(memory_.size(), 0);
+    return ExpectedShot{width_, height_ < 0 ? -height_ : height_, height_ > 0, pixels};
+  }
+  bool LentAndReturned() const { return lent_ == returned_; }
+  std::size_t Shown() const { return shown_.size(); }
+  std::optional<std::size_t> Filled() const { return filled_; }
+
+ private:
+  std::int32_t width_ = 0, height_ = 0;
+  Bytes memory_, shown_;
+  bool lent_ = false, returned_ = false;
+  std::optional<std::size_t> filled_;
+};
+
+TEST_P(SaveReading, ASinkIsShownThePixelsTheRecordWouldKeep) {
+  const Case& c = GetParam();
+  TempDir dir;
+  savewriter::WriteFile(dir.Path() / "x.save", c.File);
+  RecordingSink sink;
+  TSaveReader reader;
+  reader.SetPixelSink(&sink);
+  TVordaSave record(Native("x.save"));
+  const bool complete = reader.ReadFile(dir.Dir() + Native("x.save"), record);
+  EXPECT_EQ(record.Screenshot, nullptr);
+  EXPECT_TRUE(sink.LentAndReturned());
+  if (sink.Filled()) {
+    EXPECT_EQ(*sink.Filled(), sink.Shown());
+  }
+  // The record as a reading without a sink gives it, its screenshot from
+  // what the sink was shown.
+  Expected want = c.Want;
+  const std::optional<ExpectedShot> shot = sink.Shot();
+  ASSERT_EQ(shot.has_value(), want.Shot.has_value());
+  if (shot) {
+    EXPECT_EQ(shot->Width, want.Shot->Width);
+    EXPECT_EQ(shot->Height, want.Shot->Height);
+    EXPECT_EQ(shot->TopDown, want.Shot->TopDown);
+    EXPECT_EQ(shot->Pixels, want.Shot->Pixels);
+  }
+  want.Shot.reset();
+  ExpectRecord(record, complete, want);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char* p = info.param.Label; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
