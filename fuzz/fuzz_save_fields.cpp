@@ -272,7 +272,6 @@ void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
   Require(back.at("complete") == complete);
   Require(back.at("screenshot").is_null() == !record.Screenshot);
 
-  const TVordaSave* one[] = {&record};
   std::string table;
   const cli::TWrite toTable = [&](std::string_view piece) {
     table += piece;
@@ -280,14 +279,14 @@ void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
   };
   cli::TColumnTitles titles;
   for (std::size_t c = 0; c < titles.size(); ++c) titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
-  Require(cli::WriteTable(toTable, one, titles));
+  const cli::TListedSave listed[] = {entry};
+  Require(cli::WriteTable(toTable, listed, titles));
   RequireSafeTable(table);
   std::string json;
   const cli::TWrite toJson = [&](std::string_view piece) {
     json += piece;
     return true;
   };
-  const cli::TListedSave listed[] = {entry};
   Require(cli::WriteJson(toJson, listed));
   Require(nlohmann::json::parse(json).at(0) == back);
 

@@ -317,13 +317,14 @@ bool WriteJson(const TWrite& write, std::span<const TListedSave> saves) {
   return out.Add(first ? "[]\n" : "\n]\n") && out.Flush();
 }
 
-text::TSaveTexts TableCells(const TVordaSave& save) {
+text::TSaveTexts TableCells(const TVordaSave& save, bool complete) {
   text::TSaveTexts cells = text::SaveTexts(save);
   for (std::u16string& cell : cells) cell = TableCell(std::move(cell));
+  if (!complete) cells[scFile] += kIncompleteMark;
   return cells;
 }
 
-bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, const TColumnTitles& titles) {
+bool WriteTable(const TWrite& write, std::span<const TListedSave> saves, const TColumnTitles& titles) {
   // Two passes over the records, composing each row's cells again when it
   // is written, so that only one row's texts are held at a time: a folder's
   // output costs a row's memory, not the folder's.
@@ -335,8 +336,8 @@ bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, c
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], text::TerminalWidth(row[c]));
   };
   widen(header);
-  for (const TVordaSave* save : saves)
-    if (save) widen(TableCells(*save));
+  for (const TListedSave& entry : saves)
+    if (entry.Save) widen(TableCells(*entry.Save, entry.Complete));
 
   TPieces out(write);
   const auto line = [&](const text::TSaveTexts& row) {
@@ -350,8 +351,8 @@ bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, c
     return out.Add(text);
   };
   if (!line(header)) return false;
-  for (const TVordaSave* save : saves)
-    if (save && !line(TableCells(*save))) return false;
+  for (const TListedSave& entry : saves)
+    if (entry.Save && !line(TableCells(*entry.Save, entry.Complete))) return false;
   return out.Flush();
 }
 
@@ -529,6 +530,14 @@ class TFolderListing {
     bool Measured = false;  // Widths are known
   };
 
+  // The incomplete mark, which takes one terminal column a character.
+  static constexpr std::size_t kMarkWidth = std::char_traits<char16_t>::length(kIncompleteMark);
+  static void MarkIncomplete(TCells& cells, bool complete) {
+    if (complete) return;
+    cells.Cells[scFile] += platform::ToUtf8(kIncompleteMark);
+    cells.Widths[scFile] += kMarkWidth;
+  }
+
   // Rows whose output is kept take this much memory at most together; the
   // output of rows beyond it is made again when it is written. A folder of
   // the longest texts would otherwise hold its whole listing at once.
@@ -611,6 +620,7 @@ class TFolderListing {
           cells.Cells[c] = TableCellUtf8(std::move(texts[c]), cells.Widths[c]);
           size += cells.Cells[c].size();
         }
+        MarkIncomplete(cells, complete);
         cells.Measured = true;
       }
     } catch (const text::TTemplateError&) {
@@ -666,6 +676,7 @@ class TFolderListing {
       if (!row.Measured) {
         text::TSaveTexts texts = text::SaveTexts(*rows_[entry].Save);
         for (std::size_t c = 0; c < kColumns; ++c) TableCell(std::move(texts[c]), row.Widths[c]);
+        if (!rows_[entry].Complete) row.Widths[scFile] += kMarkWidth;
         row.Measured = true;
       }
       for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], row.Widths[c]);
@@ -692,7 +703,7 @@ class TFolderListing {
     for (const std::size_t entry : order) {
       TCells& row = cells_[entry];
       if (!rows_[entry].Made) {
-        const text::TSaveTexts made = TableCells(*rows_[entry].Save);
+        const text::TSaveTexts made = TableCells(*rows_[entry].Save, rows_[entry].Complete);
         for (std::size_t c = 0; c < kColumns; ++c) row.Cells[c] = platform::ToUtf8(made[c]);
       }
       if (!line(row.Cells, row.Widths)) return false;

@@ -77,11 +77,16 @@ inline constexpr std::size_t kMaxCellWidth = 48;
 // The titles of the table's columns, in the order of TSaveColumn.
 using TColumnTitles = std::array<std::u16string, scColumnCount>;
 
+// What follows the file name of a save that could not be read to its end,
+// in the table: a name ends in ".save", so nothing after that is part of it.
+inline constexpr char16_t kIncompleteMark[] = u" *";
+
 // The cells the table shows for one record. The texts are made safe for a
 // terminal: control characters show as visible stand-ins, so that a row is
-// always one line, and a cell wider than kMaxCellWidth is cut with "…". The
-// JSON keeps every text whole and exact.
-text::TSaveTexts TableCells(const TVordaSave& save);
+// always one line, and a cell wider than kMaxCellWidth is cut with "…"; an
+// incomplete record's file name is followed by kIncompleteMark. The JSON
+// keeps every text whole and exact, and says "complete" instead.
+text::TSaveTexts TableCells(const TVordaSave& save, bool complete);
 
 // A path as the lister's messages show it, in UTF-8: whole, with its
 // characters made visible as the table's cells are, so that no name can
@@ -98,7 +103,7 @@ std::string ShownText(const std::string& utf8);
 // come from a first pass over the records, so that only one row's texts are
 // held at a time. Every text is composed before the first line is written.
 // False when write refused a piece.
-bool WriteTable(const TWrite& write, std::span<const TVordaSave* const> saves, const TColumnTitles& titles);
+bool WriteTable(const TWrite& write, std::span<const TListedSave> saves, const TColumnTitles& titles);
 
 // What a folder's listing shows and how.
 struct TListingRequest {

@@ -115,7 +115,6 @@ int ListFile(const platform::TNativeString& path, const cli::TArguments& args) {
   platform::SplitFolderAndName(path, parent, name);
   TVordaSave record(name);
   const cli::TListedSave listed[] = {cli::ListOneSave(path, record)};
-  const TVordaSave* const records[] = {&record};
   cli::TListingOutput output;
   const cli::TWrite write = [&](std::string_view piece) {
     output.Stream().write(piece.data(), std::streamsize(piece.size()));
@@ -125,7 +124,7 @@ int ListFile(const platform::TNativeString& path, const cli::TArguments& args) {
     if (args.Json)
       cli::WriteJson(write, listed);
     else
-      cli::WriteTable(write, records, cli::ColumnTitles());
+      cli::WriteTable(write, listed, cli::ColumnTitles());
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& error) {

@@ -260,6 +260,48 @@ std::size_t ColumnAt(const std::string& line, std::size_t end) {
   return columns;
 }
 
+// An incomplete save is marked after its file name in the table, on every
+// way a row is made (on the workers, alone, with texts too long to be made
+// there, the one save FILE), and the JSON says "complete" as before.
+TEST(Cli, TableMarksAnIncompleteSaveAfterItsName) {
+  TempDir dir;
+  savewriter::WriteFile(dir.Path() / "whole.save", savewriter::BuildSave(savewriter::SampleSave(0, 2, 2)));
+  savewriter::Bytes cut = savewriter::BuildSave(savewriter::SampleSave(1, 2, 2));
+  cut.resize(cut.size() - 20);
+  savewriter::WriteFile(dir.Path() / "cut.save", cut);
+  savewriter::SaveContent longTexts = savewriter::SampleSave(2, 2, 2);
+  longTexts.Name = std::u16string(5000, u'n');
+  savewriter::Bytes longCut = savewriter::BuildSave(longTexts);
+  longCut.resize(longCut.size() - 20);
+  savewriter::WriteFile(dir.Path() / "long.save", longCut);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{dir.Path().string()},
+                                               std::vector<std::string>{"--jobs", "1", dir.Path().string()},
+                                               std::vector<std::string>{"--sort", "Name", dir.Path().string()}}) {
+    const ProgramResult run = Cli(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = LinesOf(run.Out);
+    ASSERT_EQ(lines.size(), 4u) << run.Out;
+    EXPECT_NE(LineOf(lines, "cut.save *"), nullptr) << run.Out;
+    EXPECT_NE(LineOf(lines, "long.save *"), nullptr) << run.Out;
+    EXPECT_NE(LineOf(lines, "whole.save"), nullptr) << run.Out;
+    EXPECT_EQ(LineOf(lines, "whole.save *"), nullptr) << run.Out;
+    // The mark widens the column: every name starts under the title.
+    const std::size_t nameColumn = lines[0].find("Name");
+    ASSERT_NE(nameColumn, std::string::npos);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i][nameColumn - 1], ' ') << lines[i];
+      EXPECT_NE(lines[i][nameColumn], ' ') << lines[i];
+    }
+  }
+  const ProgramResult one = Cli({(dir.Path() / "cut.save").string()});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  EXPECT_NE(LineOf(LinesOf(one.Out), "cut.save *"), nullptr) << one.Out;
+  const nlohmann::json list = nlohmann::json::parse(Cli({"--json", dir.Path().string()}).Out);
+  EXPECT_EQ(Entry(list, "cut.save")->at("complete"), false);
+  EXPECT_EQ(Entry(list, "cut.save")->at("file"), "cut.save");
+  EXPECT_EQ(Entry(list, "whole.save")->at("complete"), true);
+}
+
 TEST(Cli, TableShowsControlCharactersAsVisibleStandInsAndJsonKeepsThem) {
   // Texts from a save, or a file name, that would act on a terminal: set its
   // title, clear the screen, colour it, start a new line that looks like a
