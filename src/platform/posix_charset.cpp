@@ -1,9 +1,12 @@
+#include <pthread.h>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/codepage.h"
@@ -53,7 +56,25 @@ TConverterUse ThreadConverter(const std::string& charset, TUnmapped unmapped) {
   };
   // The most recent first; a locale's texts and the worlds' code page are
   // two, a third and fourth leave room for a change of locale.
-  thread_local std::array<std::unique_ptr<TKept>, 4> kept;
+  struct TKeptSet {
+    std::array<std::unique_ptr<TKept>, 4> Kept;
+  };
+  // Kept under a thread key rather than as a thread_local object: a
+  // thread_local with a destructor registers it on its thread's first use,
+  // and glibc aborts the process when that registration finds no memory.
+  // The key's destructor frees a thread's set when the thread ends.
+  static const pthread_key_t key = [] {
+    pthread_key_t made{};
+    if (pthread_key_create(&made, [](void* set) { delete static_cast<TKeptSet*>(set); }) != 0) throw std::bad_alloc();
+    return made;
+  }();
+  auto* set = static_cast<TKeptSet*>(pthread_getspecific(key));
+  if (!set) {
+    auto made = std::make_unique<TKeptSet>();
+    if (pthread_setspecific(key, made.get()) != 0) throw std::bad_alloc();
+    set = made.release();
+  }
+  std::array<std::unique_ptr<TKept>, 4>& kept = set->Kept;
   for (std::size_t i = 0; i < kept.size() && kept[i]; ++i) {
     if (kept[i]->Charset == charset && kept[i]->Unmapped == unmapped) {
       std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i), kept.begin() + std::ptrdiff_t(i) + 1);

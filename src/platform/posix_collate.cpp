@@ -1,5 +1,6 @@
 #include "platform/posix_collate.h"
 
+#include <unicode/locid.h>
 #include <unicode/ucol.h>
 
 #include <cstdlib>
@@ -177,6 +178,13 @@ class TUserCollation {
     const std::lock_guard lock(mutex_);
     if (started_) return;
     started_ = true;
+    // ICU fills its cache of common locales and loads its root collation on
+    // first use, and does not survive a failed allocation in either: both
+    // are done here, before the load that the collator is made beside takes
+    // the memory. The tailoring alone is left to the thread.
+    (void)icu::Locale::getRoot();
+    UErrorCode status = U_ZERO_ERROR;
+    if (UCollator* root = ucol_open("", &status)) ucol_close(root);
     try {
       maker_ = std::thread([this] {
         try {

@@ -62,6 +62,8 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   lseek(err, 0, SEEK_SET);
   result.Out = ReadAllFrom(out);
   result.Err = ReadAllFrom(err);
+  // A program killed by a signal says which, for the test's message.
+  if (WIFSIGNALED(status)) result.Err += "[killed by signal " + std::to_string(WTERMSIG(status)) + "]";
   close(out);
   close(err);
   return result;
