@@ -53,8 +53,10 @@
 #include "SaveWriter.h"
 #include "mainwindow/ImageView.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
+#include "mainwindow/SortHeader.h"
 #include "savedata/VordaSaves.h"
+#include "text/SaveTexts.h"
 
 namespace fs = std::filesystem;
 using bench::CpuModel;
@@ -202,9 +204,9 @@ std::pair<double, double> CoreLoadMilliseconds(const std::string& dir) {
   const auto start = Clock::now();
   saves->LoadFromDirectory(dir);
   const auto loaded = Clock::now();
-  std::vector<TSaveRowTexts> texts;
+  std::vector<text::TSaveTexts> texts;
   texts.reserve(std::size_t(saves->Count()));
-  for (std::int32_t i = 0; i < saves->Count(); ++i) texts.push_back(SaveRowTexts(saves->Items(i)));
+  for (std::int32_t i = 0; i < saves->Count(); ++i) texts.push_back(text::SaveTexts(saves->Items(i)));
   return {Ms(start, loaded), Ms(loaded, Clock::now())};  // all is destroyed after the clock stopped
 }
 
@@ -333,7 +335,8 @@ int main(int argc, char** argv) {
         form->lstMainColumnClick(int(column));
         const auto sorted = Clock::now();
         if (!WaitForPaint(list, counter, paints)) return 1;
-        const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+        const auto* arrows = qobject_cast<const TSortHeader*>(header);
+        const bool ascending = arrows && arrows->Arrow(int(column)) == viewrules::saUp;
         (ascending ? up : down)[column].push_back(Ms(start, Clock::now()));
         (ascending ? upClick : downClick)[column].push_back(Ms(start, sorted));
       }
@@ -364,7 +367,7 @@ int main(int argc, char** argv) {
 
   // Closing during a load, once it is well under way.
   form->OnWmDoLoad();
-  auto* view = qobject_cast<TSaveListView*>(list);
+  auto* view = qobject_cast<TSaveTreeView*>(list);
   const QString progressPrefix = QStringLiteral("Loading saves: ");
   QElapsedTimer limit;
   limit.start();

@@ -84,16 +84,36 @@
         <translation>Spielstände werden geladen …</translation>
     </message>
     <message>
-        <source>Loading saves: %1 of %2</source>
-        <translation>Spielstände werden geladen: %1 von %2</translation>
-    </message>
-    <message>
         <source>Loading was stopped: the list is incomplete, with %1 of %2 saves.</source>
         <translation>Das Laden wurde abgebrochen: Die Liste ist unvollständig, mit %1 von %2 Spielständen.</translation>
     </message>
     <message>
         <source>This save could not be read completely.</source>
         <translation>Dieser Spielstand konnte nicht vollständig gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Loading saves: %1 of %2 (Esc stops)</source>
+        <translation>Spielstände werden geladen: %1 von %2 (Esc bricht ab)</translation>
+    </message>
+    <message>
+        <source>The system reports no changes of this folder (%1): it is looked at every few seconds.</source>
+        <translation>Das System meldet keine Änderungen dieses Ordners (%1): Er wird alle paar Sekunden neu angesehen.</translation>
+    </message>
+    <message>
+        <source>&amp;Show in folder</source>
+        <translation>Im &amp;Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Open folder</source>
+        <translation>Ordner ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Copy &amp;path</source>
+        <translation>&amp;Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;name</source>
+        <translation>&amp;Namen kopieren</translation>
     </message>
 </context>
 <context>

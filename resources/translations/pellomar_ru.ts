@@ -84,16 +84,36 @@
         <translation>Загрузка сохранений…</translation>
     </message>
     <message>
-        <source>Loading saves: %1 of %2</source>
-        <translation>Загрузка сохранений: %1 из %2</translation>
-    </message>
-    <message>
         <source>Loading was stopped: the list is incomplete, with %1 of %2 saves.</source>
         <translation>Загрузка прервана: список неполон, в нём %1 из %2 сохранений.</translation>
     </message>
     <message>
         <source>This save could not be read completely.</source>
         <translation>Это сохранение не удалось прочитать полностью.</translation>
+    </message>
+    <message>
+        <source>Loading saves: %1 of %2 (Esc stops)</source>
+        <translation>Загрузка сохранений: %1 из %2 (Esc — остановить)</translation>
+    </message>
+    <message>
+        <source>The system reports no changes of this folder (%1): it is looked at every few seconds.</source>
+        <translation>Система не сообщает об изменениях в этой папке (%1): она проверяется каждые несколько секунд.</translation>
+    </message>
+    <message>
+        <source>&amp;Show in folder</source>
+        <translation>&amp;Показать в папке</translation>
+    </message>
+    <message>
+        <source>&amp;Open folder</source>
+        <translation>&amp;Открыть папку</translation>
+    </message>
+    <message>
+        <source>Copy &amp;path</source>
+        <translation>Копировать п&amp;уть</translation>
+    </message>
+    <message>
+        <source>Copy &amp;name</source>
+        <translation>Копировать &amp;имя</translation>
     </message>
 </context>
 <context>

@@ -24,7 +24,7 @@ std::string ColumnChoices() {
 
 std::string UsageText() {
   return "Usage: pellomar-cli [--json] [--sort COLUMN] [--descending] [--jobs N] [FOLDER | FILE]\n"
-         "       pellomar-cli --default-folder\n"
+         "  or:  pellomar-cli --default-folder\n"
          "Lists the Vorda save games in FOLDER, or the one save FILE. Without either,\n"
          "lists the game's save folder (Vorda/SaveGames, else VordaDemo/SaveGames,\n"
          "under the Saved Games or documents folders; on Linux those of the Wine and\n"

@@ -1,15 +1,20 @@
 // Writing the lister's output, with every failure to write noticed.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
+#include "platform/process.h"
+
 namespace cli {
 
 // Standard output as a stream that remembers why a write failed, so that
 // the listing can be written piece by piece and still end with the reason.
+// On a console that takes characters (Windows') the text goes to it as
+// characters; everywhere else as UTF-8 bytes.
 class TListingOutput {
  public:
   TListingOutput();
@@ -24,10 +29,16 @@ class TListingOutput {
 
  private:
   // Hands every piece to the C library's standard output at once and notes
-  // the first failure; the C library does the buffering.
+  // the first failure; the C library does the buffering. For a console it
+  // gathers the pieces itself, since a piece may end inside a character.
   class TBuffer final : public std::streambuf {
    public:
     std::optional<std::string> Failure;
+    std::unique_ptr<platform::TConsoleText> Console;
+
+    // Shows what was gathered for the console: the whole characters, or
+    // with last, everything (a character cut short as U+FFFD).
+    void ShowOnConsole(bool last);
 
    protected:
     int_type overflow(int_type c) override;
@@ -36,6 +47,8 @@ class TListingOutput {
 
    private:
     void Note(int error);
+
+    std::string pending_;
   };
 
   TBuffer buffer_;

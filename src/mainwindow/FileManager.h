@@ -6,8 +6,9 @@
 
 #include "platform/native.h"
 
-// Shows fileName, an entry of folder, selected in the file manager. folder
-// may be relative to the current directory. The request is fire and forget:
+// Shows fileName, an entry of folder, selected in the file manager; with no
+// fileName, the folder with nothing selected. folder may be relative to the
+// current directory. The request is fire and forget:
 // nothing is reported, and the window never waits for the file manager.
 void ShowInFileManager(const QString& folder, const platform::TNativeString& fileName);
 

@@ -10,22 +10,17 @@
 #include <QUrl>
 
 #include "mainwindow/FileManager.h"
-
-namespace {
-
-// The URI of a native path, byte for byte, so that a name that is not valid
-// UTF-8 still names the file it came from.
-QUrl FileUri(const QByteArray& absolutePath) {
-  return QUrl::fromEncoded("file://" + absolutePath.toPercentEncoding("/"), QUrl::StrictMode);
-}
-
-}  // namespace
+#include "mainwindow/SaveMime.h"
 
 void ShowInFileManager(const QString& folder, const platform::TNativeString& fileName) {
   QByteArray folderPath = QFile::encodeName(QDir(folder).absolutePath());
   if (!folderPath.endsWith('/')) folderPath += '/';
   const QByteArray filePath = folderPath + QByteArray::fromStdString(fileName);
-  const QUrl folderUri = FileUri(folderPath);
+  const QUrl folderUri = FileUri(folderPath.toStdString());
+  if (fileName.empty()) {
+    QDesktopServices::openUrl(folderUri);
+    return;
+  }
 
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
@@ -35,7 +30,7 @@ void ShowInFileManager(const QString& folder, const platform::TNativeString& fil
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{FileUri(filePath).toString(QUrl::FullyEncoded)} << QString();
+  call << QStringList{FileUri(filePath.toStdString()).toString(QUrl::FullyEncoded)} << QString();
   // Asynchronous, so that a slow file manager never freezes the window.
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folderUri](QDBusPendingCallWatcher* w) {
@@ -47,3 +42,4 @@ void ShowInFileManager(const QString& folder, const platform::TNativeString& fil
     w->deleteLater();
   });
 }
+

@@ -69,6 +69,14 @@ class TByteSource {
   virtual std::int64_t Read(void* buffer, std::size_t size) = 0;
 };
 
+// A source that can also be positioned: a whole save file, whose header
+// gives the place its compressed body starts at.
+class TSeekableSource : public TByteSource {
+ public:
+  // Positions the next read offset bytes from the start; false on failure.
+  virtual bool Seek(std::uint64_t offset) = 0;
+};
+
 // Bytes already in memory, read from the start; the memory must outlive it.
 class TMemorySource final : public TByteSource {
  public:
@@ -96,7 +104,7 @@ class TFileOpeningScope {
 // A file opened for reading only. Opening never blocks and never creates,
 // truncates or locks anything: it succeeds only for a regular file that no
 // other process is known to hold open for writing.
-class TReadOnlyFile final : public TByteSource {
+class TReadOnlyFile final : public TSeekableSource {
  public:
   TReadOnlyFile() = default;
   ~TReadOnlyFile() override;
@@ -106,7 +114,7 @@ class TReadOnlyFile final : public TByteSource {
   bool Open(const TNativeString& path);
   // Opens the entry name of folder, as Open does with a path.
   bool Open(const TFolder& folder, const TNativeString& name);
-  bool Seek(std::uint64_t offset);
+  bool Seek(std::uint64_t offset) override;
   std::int64_t Read(void* buffer, std::size_t size) override;
   void Close();
 

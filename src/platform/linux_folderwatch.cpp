@@ -16,10 +16,10 @@ namespace platform {
 
 namespace {
 
-// No IN_ATTRIB: reading a file may change its access time, and the load
-// would then follow its own reading.
+// IN_ATTRIB counts for the folder itself only: its permissions taken away
+// make it unreadable. A file's attributes do not change what the list shows.
 constexpr std::uint32_t kEvents = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
 
 class TInotifyWatch final : public TFolderWatch {
  public:
@@ -62,6 +62,12 @@ class TInotifyWatch final : public TFolderWatch {
   void Run() {
     alignas(inotify_event) char buffer[16384];
     bool gone = false;
+    // A rename comes as a pair of events sharing a cookie, the second one
+    // queued a moment after the first: it may come in the next batch. Names
+    // moved out of the folder never find their pair; only the latest are
+    // kept (cookies grow).
+    std::map<std::uint32_t, TNativeString> movedFrom;
+    constexpr std::size_t kUnpairedKept = 64;
     while (!gone) {
       pollfd waits[2] = {{inotify_, POLLIN, 0}, {quit_, POLLIN, 0}};
       if (poll(waits, 2, -1) < 0) {
@@ -71,22 +77,28 @@ class TInotifyWatch final : public TFolderWatch {
       if (waits[1].revents) return;
       TFolderChanges changes;
       bool any = false;
-      // A rename comes as a pair of events sharing a cookie, usually in the
-      // same read.
-      std::map<std::uint32_t, TNativeString> movedFrom;
       for (;;) {
         const ssize_t got = read(inotify_, buffer, sizeof(buffer));
         if (got <= 0) break;
         for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
           const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
           at += ssize_t(sizeof(inotify_event) + event->len);
+          // Events of the folder itself have no name.
+          if ((event->mask & IN_ATTRIB) && event->len != 0) continue;
           any = true;
           const TNativeString name = event->len ? TNativeString(event->name) : TNativeString();
-          if (event->mask & IN_MOVED_FROM) movedFrom[event->cookie] = name;
+          if (event->mask & IN_MOVED_FROM) {
+            movedFrom[event->cookie] = name;
+            if (movedFrom.size() > kUnpairedKept) movedFrom.erase(movedFrom.begin());
+          }
           if (event->mask & IN_MOVED_TO) {
             const auto from = movedFrom.find(event->cookie);
-            if (from != movedFrom.end()) changes.Renames.emplace_back(from->second, name);
+            if (from != movedFrom.end()) {
+              changes.Renames.emplace_back(from->second, name);
+              movedFrom.erase(from);
+            }
           }
+          if (event->mask & IN_Q_OVERFLOW) movedFrom.clear();
           if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) gone = true;
         }
       }

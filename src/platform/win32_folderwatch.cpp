@@ -116,6 +116,8 @@ class TDirectoryWatch final : public TFolderWatch {
   }
 
   void Run() {
+    // The old name of a rename whose new name may come in the next buffer.
+    TNativeString renamedFrom;
     for (;;) {
       const HANDLE waits[2] = {quit_.Get(), done_.Get()};
       const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kLookForFolder);
@@ -142,8 +144,8 @@ class TDirectoryWatch final : public TFolderWatch {
         }
         got = 0;
       }
-      // got 0: more changes than the buffer held.
-      TNativeString renamedFrom;
+      // got 0: more changes than the buffer held; a change all the same.
+      if (!got) renamedFrom.clear();
       const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data());
       for (DWORD at = 0; got && at + offsetof(FILE_NOTIFY_INFORMATION, FileName) <= got;) {
         FILE_NOTIFY_INFORMATION info;

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -27,6 +28,46 @@ void PrepareStandardOutput(bool lfLineEnds) {
   SetConsoleOutputCP(CP_UTF8);
   std::fflush(stdout);
   _setmode(_fileno(stdout), lfLineEnds ? _O_BINARY : _O_TEXT);
+}
+
+namespace {
+
+class TWin32Console final : public TConsoleText {
+ public:
+  explicit TWin32Console(HANDLE console) : console_(console) {}
+
+  bool Write(std::string_view utf8) override {
+    if (utf8.empty()) return true;
+    const int length = int(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    if (units <= 0) return false;
+    wide_.resize(std::size_t(units));
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide_.data(), units);
+    // The console may take fewer characters than it is given.
+    const wchar_t* next = wide_.data();
+    DWORD left = DWORD(units);
+    while (left > 0) {
+      DWORD written = 0;
+      if (!WriteConsoleW(console_, next, left, &written, nullptr) || written == 0) return false;
+      next += written;
+      left -= written;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE console_;
+  std::vector<wchar_t> wide_;
+};
+
+}  // namespace
+
+std::unique_ptr<TConsoleText> StandardOutputConsole() {
+  // Only a console has a console mode; a file, a pipe or NUL has none.
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return nullptr;
+  return std::make_unique<TWin32Console>(out);
 }
 
 }  // namespace platform

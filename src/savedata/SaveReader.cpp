@@ -70,14 +70,27 @@ class TStoppableSource final : public platform::TByteSource {
   const std::atomic<bool>& stop_;
 };
 
+// Reads exactly size bytes, or gives false.
+bool ReadWhole(platform::TByteSource& source, std::uint8_t* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::int64_t n = source.Read(buffer + got, size - got);
+    if (n <= 0) return false;
+    got += std::size_t(n);
+  }
+  return true;
+}
+
 // Reads the screenshot block into the record. Gives false on a failure.
 //
 // A block is taken as a whole: its fields count only once all of its bytes
 // have arrived, so a block cut short leaves no screenshot at all. The pixels
 // are inflated straight into the bitmap, which is kept aside until then; the
 // bytes the bitmap does not take are inflated and dropped. gate, when set,
-// admits the bitmap's memory before it is made.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate) {
+// admits the bitmap's memory before it is made. whole tells whether every
+// pixel of the bitmap came from the block: a stated pixel count below the
+// picture's leaves the rest at 0, which a reading still takes as complete.
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, bool& whole) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -104,6 +117,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotGate* g
   }
   if (!body.Skip(present - direct)) return false;
   if (!bitmap) return true;  // no screenshot, but no failure either
+  whole = direct == bitmap->Size();
   record.Screenshot = std::move(bitmap);
   return present >= pixelDataSize;
 }
@@ -118,7 +132,8 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent) {
+bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate, TReadExtent extent,
+                bool& screenshotWhole) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
   // The length counts bytes; an odd last byte is left to the next field.
@@ -141,7 +156,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotGate* gate,
     record.World = std::move(world);
   }
 
-  if (!ReadScreenshot(body, record, gate)) return false;
+  if (!ReadScreenshot(body, record, gate, screenshotWhole)) return false;
   return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
@@ -151,7 +166,8 @@ bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
   std::optional<TStoppableSource> stoppable;
   if (stop_) stoppable.emplace(body, *stop_);
   platform::TByteSource& source = stoppable ? static_cast<platform::TByteSource&>(*stoppable) : body;
-  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_);
+  screenshotWhole_ = false;
+  const bool complete = inflater_.Start(source) && ReadFields(inflater_, record, gate_, extent_, screenshotWhole_);
   inflater_.Finish();
   return complete;
 }
@@ -168,15 +184,33 @@ bool TSaveReader::ReadFile(platform::TReadOnlyFile& file, TVordaSave& record) {
     platform::TReadOnlyFile& File;
     ~TCloser() { File.Close(); }
   } closer{file};
+  return ReadHeaderAndBody(file, record);
+}
+
+bool TSaveReader::ReadSource(platform::TSeekableSource& source, TVordaSave& record) {
+  return source.Seek(0) && ReadHeaderAndBody(source, record);
+}
+
+bool TSaveReader::ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record) {
   std::uint8_t header[kFileHeaderSize];
-  std::size_t got = 0;
-  while (got < sizeof header) {
-    const std::int64_t n = file.Read(header + got, sizeof header - got);
-    if (n <= 0) return false;
-    got += std::size_t(n);
+  if (!ReadWhole(source, header, sizeof header)) return false;
+  if (!source.Seek(ReadU32(header + kDataOffsetAt))) return false;
+  return ReadBody(source, record);
+}
+
+bool BeginsLikeSave(platform::TSeekableSource& source) {
+  std::uint8_t header[kFileHeaderSize];
+  std::uint8_t zlibHeader[2];
+  if (!ReadWhole(source, header, sizeof header) || !source.Seek(ReadU32(header + kDataOffsetAt)) ||
+      !ReadWhole(source, zlibHeader, sizeof zlibHeader)) {
+    return false;
   }
-  if (!file.Seek(ReadU32(header + kDataOffsetAt))) return false;
-  return ReadBody(file, record);
+  // Deflate with a window of at most 32 KiB, no preset dictionary, and the
+  // check bits that make the two bytes a multiple of 31.
+  const unsigned method = zlibHeader[0] & 0x0Fu;
+  const unsigned window = zlibHeader[0] >> 4;
+  const bool dictionary = (zlibHeader[1] & 0x20u) != 0;
+  return method == 8 && window <= 7 && !dictionary && ((unsigned(zlibHeader[0]) << 8) | zlibHeader[1]) % 31 == 0;
 }
 
 bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record) {

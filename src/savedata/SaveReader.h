@@ -54,16 +54,35 @@ class TSaveReader {
   bool ReadFile(const platform::TNativeString& path, TVordaSave& record);
   // The same for a file just opened, read from its start; closed on return.
   bool ReadFile(platform::TReadOnlyFile& file, TVordaSave& record);
+  // The same for a whole save file from any source that can be positioned,
+  // read from its start; the source stays open.
+  bool ReadSource(platform::TSeekableSource& source, TVordaSave& record);
 
   // The same reading from a source already positioned at the compressed body.
   bool ReadBody(platform::TByteSource& body, TVordaSave& record);
 
+  // Whether the last reading made a screenshot whose every pixel came from
+  // the file. A block that states fewer pixel bytes than its picture holds
+  // still makes a complete reading and a screenshot, its missing pixels 0;
+  // only this tells such a screenshot from a whole one.
+  bool ScreenshotWhole() const { return screenshotWhole_; }
+
  private:
+  bool ReadHeaderAndBody(platform::TSeekableSource& source, TVordaSave& record);
+
   TInflateReader inflater_;
   TScreenshotGate* gate_ = nullptr;
   const std::atomic<bool>* stop_ = nullptr;
   TReadExtent extent_ = TReadExtent::kWholeRecord;
+  bool screenshotWhole_ = false;
 };
+
+// Whether source begins as a save file does: a whole file header, and at the
+// body's offset that the header gives, the two bytes that begin a zlib stream
+// without a preset dictionary. Reads those 30 bytes and no more, so that a
+// file of another kind that shares the extension costs only its first bytes
+// to refuse. The source is left wherever the check stopped.
+bool BeginsLikeSave(platform::TSeekableSource& source);
 
 // One-off readings through a TSaveReader of their own, for the tests and the
 // fuzz target.

@@ -104,32 +104,31 @@ bool TLoadCycle::ChooseFolder() {
 }
 
 void TLoadCycle::StartLoad() {
-  // The folder is followed from before its listing, so that a save added or
-  // removed meanwhile is not missed.
-  if (!watch_ || watched_ != path_) {
-    watch_.reset();
-    followTimer_.Clear();
-    {
-      const std::lock_guard<std::mutex> hold(changesLock_);
-      renames_.clear();
-      folderGone_ = false;
-    }
-    watched_ = path_;
-    std::unique_ptr<platform::TFolderWatch> watch =
-        watchFactory_ ? watchFactory_(path_, [this](const platform::TFolderChanges& changes) {
-          bool post = false;
-          {
-            const std::lock_guard<std::mutex> hold(changesLock_);
-            renames_.insert(renames_.end(), changes.Renames.begin(), changes.Renames.end());
-            folderGone_ = folderGone_ || changes.FolderGone;
-            post = !std::exchange(changePosted_, true);
-          }
-          if (post) view_.Post(ceFolderChanged);
-        })
-                      : nullptr;
-    watchFailure_ = watch ? watch->Failure() : std::string();
-    if (watch && watch->Active()) watch_ = std::move(watch);
+  // Every load watches the folder anew, from before its listing: a change
+  // after that is seen, one before is in the listing, so only changes that
+  // come during the load are taken up after it. And a folder deleted is let
+  // go of: on some systems it stays, empty, while a watch holds it.
+  watch_.reset();
+  followTimer_.Clear();
+  {
+    const std::lock_guard<std::mutex> hold(changesLock_);
+    renames_.clear();
+    folderGone_ = false;
   }
+  std::unique_ptr<platform::TFolderWatch> watch =
+      watchFactory_ ? watchFactory_(path_, [this](const platform::TFolderChanges& changes) {
+        bool post = false;
+        {
+          const std::lock_guard<std::mutex> hold(changesLock_);
+          renames_.insert(renames_.end(), changes.Renames.begin(), changes.Renames.end());
+          folderGone_ = folderGone_ || changes.FolderGone;
+          post = !std::exchange(changePosted_, true);
+        }
+        if (post) view_.Post(ceFolderChanged);
+      })
+                    : nullptr;
+  watchFailure_ = watch ? watch->Failure() : std::string();
+  if (watch && watch->Active()) watch_ = std::move(watch);
   view_.ShowFolder(viewrules::FolderLineText(path_));
   // The rows point at the records that the load is about to destroy. Many
   // rows take a while to free: the load's thread does it before it reads.
@@ -250,10 +249,10 @@ void TLoadCycle::FinishLoad() {
   } else if (list_.Count() == 0 && !failed) {
     ExplainEmptyList();
   }
-  FinishCycle(failed, std::move(error));
+  FinishCycle(failed, error);
 }
 
-void TLoadCycle::FinishCycle(bool failed, std::u16string error) {
+void TLoadCycle::FinishCycle(bool failed, const std::u16string& error) {
   view_.ShowBusy(false);
   CompleteLoad();
   ++loadsCompleted_;
@@ -337,6 +336,25 @@ void TLoadCycle::lstMainDblClick() {
   if (save) view_.OpenFileManager(path_, save->FileName);
 }
 
+bool TLoadCycle::RunAction(TSaveAction action, std::int32_t row) {
+  const TVordaSave* save = list_.SaveOfItem(row);
+  if (!save) return false;
+  switch (action) {
+    case saShowInFolder: view_.OpenFileManager(path_, save->FileName); break;
+    case saOpenFolder: view_.OpenFolder(path_); break;
+    case saCopyPath: view_.CopyFile(SaveFileOf(path_, save->FileName)); break;
+    case saCopyName: view_.CopyText(platform::DisplayName(save->FileName)); break;
+    case saActionCount: return false;
+  }
+  return true;
+}
+
+std::optional<TSaveFile> TLoadCycle::FileOfRow(std::int32_t row) const {
+  const TVordaSave* save = list_.SaveOfItem(row);
+  if (!save) return std::nullopt;
+  return SaveFileOf(path_, save->FileName);
+}
+
 void TLoadCycle::lstMainColumnClick(int column) {
   if (!viewrules::TSortOrder::Valid(column) || load_) return;
   list_.SortOnColumn(column);
@@ -371,7 +389,8 @@ void TLoadCycle::StartFollowing() {
   lastLook_ = FolderLook(platform::WithTrailingDelimiter(path_));
   view_.StartTimer(ctFollow, Milliseconds(kLookAgain));
   // A folder that is there but not watched says so; one that is not there
-  // already says why the list is empty.
+  // already says why the list is empty. (One that cannot be listed gets no
+  // watch either: it is looked at until it can be.)
   std::string reason;
   if (!watchFailure_.empty() &&
       viewrules::FolderState(platform::WithTrailingDelimiter(path_), reason) == viewrules::fsReadable)
@@ -381,7 +400,6 @@ void TLoadCycle::StartFollowing() {
 void TLoadCycle::StopFollowing() {
   following_ = false;
   watch_.reset();
-  watched_.clear();
   followTimer_.Clear();
   const std::lock_guard<std::mutex> hold(changesLock_);
   renames_.clear();
@@ -399,7 +417,6 @@ void TLoadCycle::OnFolderChanged() {
   // it again once it is back, and looks at it now and then until then.
   if (gone) {
     watch_.reset();
-    watched_.clear();
   }
   followTimer_.Changed(now_());
   if (load_) return;  // taken up at the end of the load

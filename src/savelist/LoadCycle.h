@@ -22,6 +22,7 @@
 #include "savedata/ViewRules.h"
 #include "savedata/VordaSaves.h"
 #include "savelist/FolderFollowing.h"
+#include "savelist/SaveActions.h"
 #include "savelist/SaveList.h"
 #include "savelist/SaveListView.h"
 #include "savelist/StartFolder.h"
@@ -68,6 +69,14 @@ class TLoadCycle {
   void lstMainDblClick();
   // Sorts on column, the other way round from the last sort on it.
   void lstMainColumnClick(int column);
+  // An entry of a row's menu, on row (which the menu selected); false when
+  // the row shows no save.
+  bool RunAction(TSaveAction action, std::int32_t row);
+  // The copy key: the selected save, as "Copy path" copies it.
+  void CopySelected() { RunAction(saCopyPath, list_.Selected()); }
+  // What dragging row carries: the save's file; nothing for a row that
+  // shows none.
+  std::optional<TSaveFile> FileOfRow(std::int32_t row) const;
 
   const TSaveList& List() const { return list_; }
   // The folder listed, as given (a relative folder stays relative).
@@ -104,7 +113,7 @@ class TLoadCycle {
   void OnLoadNews();
   void ShowProgress(const TBackgroundLoad::TNews& news);
   void FinishLoad();
-  void FinishCycle(bool failed, std::u16string error);
+  void FinishCycle(bool failed, const std::u16string& error);
   void CompleteLoad();
   void ExplainEmptyList();
   void OnScreenshotRead();
@@ -148,7 +157,6 @@ class TLoadCycle {
   bool following_ = false;
   std::unique_ptr<platform::TFolderWatch> watch_;
   std::string watchFailure_;  // why the system gave no watch
-  platform::TNativeString watched_;
   TFollowTimer followTimer_;
   std::uint64_t lastLook_ = 0;
   std::mutex changesLock_;

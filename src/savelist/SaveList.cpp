@@ -14,7 +14,7 @@ const std::u16string kNoText;
 
 const TSaveRow* TSaveList::Row(std::int32_t index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return &rows_[std::size_t(index)];
+  return &rows_[order_[std::size_t(index)]];
 }
 
 const TVordaSave* TSaveList::SaveOfItem(std::int32_t index) const {
@@ -30,30 +30,39 @@ const std::u16string& TSaveList::Text(std::int32_t index, int column) const {
 
 void TSaveList::SetRows(std::vector<TSaveRow> rows) {
   rows_ = std::move(rows);
+  order_.resize(rows_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = std::uint32_t(i);
+  ++orderVersion_;
   selected_ = -1;
 }
 
 std::vector<TSaveRow> TSaveList::TakeRows() {
   selected_ = -1;
+  ++orderVersion_;
+  order_.clear();
   return std::exchange(rows_, {});
 }
 
 void TSaveList::SortOnColumn(int column) {
   if (!viewrules::TSortOrder::Valid(column)) return;
   std::vector<std::uint32_t> ranks;
-  ranks.reserve(rows_.size());
-  for (const TSaveRow& row : rows_) ranks.push_back(row.Ranks[std::size_t(column)]);
+  ranks.reserve(order_.size());
+  for (const std::uint32_t row : order_) ranks.push_back(rows_[row].Ranks[std::size_t(column)]);
+  // Positions in the present order, so that rows of equal rank keep it.
   const std::vector<std::size_t> order = OrderOfRanks(ranks, sortOrder_[column]);
-  std::vector<TSaveRow> sorted;
-  sorted.reserve(rows_.size());
+  sortOrder_.Sorted(column);
+  bool moves = false;
+  for (std::size_t i = 0; i < order.size() && !moves; ++i) moves = order[i] != i;
+  if (!moves) return;
+  ++orderVersion_;
+  std::vector<std::uint32_t> sorted(order.size());
   std::int32_t selected = -1;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (std::int32_t(order[i]) == selected_) selected = std::int32_t(i);
-    sorted.push_back(std::move(rows_[order[i]]));
+    sorted[i] = order_[order[i]];
   }
-  rows_ = std::move(sorted);
+  order_ = std::move(sorted);
   selected_ = selected;
-  sortOrder_.Sorted(column);
 }
 
 void TSaveList::DefaultSort() {
@@ -73,8 +82,8 @@ int TSaveList::lstMainCompare(std::int32_t a, std::int32_t b, int column) const 
 void TSaveList::Select(std::int32_t row) { selected_ = row >= 0 && row < Count() ? row : -1; }
 
 std::int32_t TSaveList::Find(const platform::TNativeString& fileName) const {
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].Save && rows_[i].Save->FileName == fileName) return std::int32_t(i);
+  for (std::size_t i = 0; i < order_.size(); ++i)
+    if (rows_[order_[i]].Save && rows_[order_[i]].Save->FileName == fileName) return std::int32_t(i);
   return -1;
 }
 

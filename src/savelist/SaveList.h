@@ -55,6 +55,10 @@ class TSaveList {
   // multiplied by the column's direction.
   int lstMainCompare(std::int32_t a, std::int32_t b, int column) const;
 
+  // Changes whenever rows change places (a sort that moves them, new rows),
+  // so that a view can skip laying out an order it shows already.
+  std::uint64_t OrderVersion() const { return orderVersion_; }
+
   // The selected row, -1 for none.
   std::int32_t Selected() const { return selected_; }
   // Selects row (-1, or a row outside the list, for none).
@@ -63,9 +67,13 @@ class TSaveList {
   std::int32_t Find(const platform::TNativeString& fileName) const;
 
  private:
+  // The rows stay where they were put; a sort only reorders order_, the
+  // places of the rows in the list's order.
   std::vector<TSaveRow> rows_;
+  std::vector<std::uint32_t> order_;
   viewrules::TSortOrder sortOrder_;
   std::int32_t selected_ = -1;
+  std::uint64_t orderVersion_ = 0;
 };
 
 // Gives each row its rank on every column (SaveRanks), the columns ranked

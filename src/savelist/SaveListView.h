@@ -7,6 +7,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/native.h"
+#include "savelist/SaveActions.h"
 
 // News for the cycle, handed back to it on the window's thread.
 enum TCycleEvent : int {
@@ -65,4 +66,11 @@ class TSaveListView {
   virtual void ShowError(const std::u16string& message) = 0;
   // The file manager, showing fileName selected in folder.
   virtual void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) = 0;
+  // The file manager on folder, with nothing selected.
+  virtual void OpenFolder(const platform::TNativeString& folder) = 0;
+  // The clipboard: the file itself (so that a paste into a file manager
+  // copies it) with its path as text.
+  virtual void CopyFile(const TSaveFile& file) = 0;
+  // The clipboard: text alone.
+  virtual void CopyText(const std::u16string& text) = 0;
 };

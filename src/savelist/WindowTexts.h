@@ -19,6 +19,10 @@ enum TWindowText : int {
   wtLoadFailed,
   wtIncomplete,
   wtNotWatched,
+  wtShowInFolder,
+  wtOpenFolder,
+  wtCopyPath,
+  wtCopyName,
   wtCount
 };
 
@@ -26,7 +30,7 @@ enum TWindowText : int {
 // "%2" stand for the values filled in.
 inline constexpr std::array<const char*, wtCount> kWindowTexts = {
     TranslatableText("TfrmMain", "Loading saves…"),
-    TranslatableText("TfrmMain", "Loading saves: %1 of %2"),
+    TranslatableText("TfrmMain", "Loading saves: %1 of %2 (Esc stops)"),
     TranslatableText("TfrmMain", "Loading was stopped: the list is incomplete, with %1 of %2 saves."),
     TranslatableText("TfrmMain", "There are no saves in this folder."),
     TranslatableText("TfrmMain", "This folder does not exist."),
@@ -34,6 +38,11 @@ inline constexpr std::array<const char*, wtCount> kWindowTexts = {
     TranslatableText("TfrmMain", "An unexpected error ended the loading of the folder."),
     TranslatableText("TfrmMain", "This save could not be read completely."),
     TranslatableText("TfrmMain", "The system reports no changes of this folder (%1): it is looked at every few seconds."),
+    // The row's menu; "&" marks the key that picks an entry.
+    TranslatableText("TfrmMain", "&Show in folder"),
+    TranslatableText("TfrmMain", "&Open folder"),
+    TranslatableText("TfrmMain", "Copy &path"),
+    TranslatableText("TfrmMain", "Copy &name"),
 };
 
 class TWindowTextSource {

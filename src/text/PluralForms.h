@@ -10,7 +10,10 @@
 
 namespace text {
 
-// The families, in the order the GNU gettext manual lists their formulas.
+// The families of languages that count alike, each with its rule for which
+// of four texts a count takes (PluralIndex); a language's translation names
+// its family in SPluralForm. They run from fewest forms (pfJapanese, one for
+// every count) to most (pfSlovenian, four); the values stay as they are.
 enum TPluralForm : int {
   pfJapanese,
   pfEnglish,

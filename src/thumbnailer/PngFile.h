@@ -1,15 +1,15 @@
-// Writing a thumbnail as a PNG file.
+// Encoding a thumbnail as a PNG file.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "thumbnailer/Thumbnail.h"
 
 namespace thumbnailer {
 
-// Writes image to path as an 8-bit RGB PNG. The file is encoded in memory
-// first, so that a failure leaves no file behind, and a file cut short by
-// a failed write is removed. Gives whether the whole file was written.
-bool WritePng(const TRgbImage& image, const std::string& path);
+// image as an 8-bit RGB PNG file, encoded once into memory; empty when the
+// image has no pixels or cannot be encoded.
+std::vector<std::uint8_t> EncodePng(const TRgbImage& image);
 
 }  // namespace thumbnailer

@@ -164,6 +164,50 @@ TEST_F(Installed, ManualPagesNameTheirProgramAndFormatWithoutWarnings) {
   }
 }
 
+// Software centres show the screenshot from the URL the metainfo names: the
+// picture must be in the repository at that place, a PNG of the size stated,
+// beside the project's homepage and bug tracker.
+TEST_F(Installed, MetainfoNamesAScreenshotKeptInTheRepository) {
+  const std::string metainfo = ReadText(Share() / "metainfo" / (std::string(kAppId) + ".metainfo.xml"));
+  const std::string repository = "https://github.com/pellomar/pellomar";
+  EXPECT_NE(metainfo.find("<url type=\"homepage\">" + repository + "</url>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<url type=\"bugtracker\">" + repository + "/issues</url>"), std::string::npos);
+  const std::string prefix = "https://raw.githubusercontent.com/pellomar/pellomar/main/";
+  const std::size_t at = metainfo.find(prefix);
+  ASSERT_NE(at, std::string::npos) << metainfo;
+  const std::size_t end = metainfo.find('<', at);
+  const fs::path picture = fs::path(PELLOMAR_SOURCE_DIR) / metainfo.substr(at + prefix.size(), end - at - prefix.size());
+  const std::string png = ReadText(picture);
+  ASSERT_GE(png.size(), 24u) << picture;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const auto be32 = [&png](std::size_t i) {
+    return std::uint32_t(std::uint8_t(png[i])) << 24 | std::uint32_t(std::uint8_t(png[i + 1])) << 16 |
+           std::uint32_t(std::uint8_t(png[i + 2])) << 8 | std::uint32_t(std::uint8_t(png[i + 3]));
+  };
+  const std::string size = "width=\"" + std::to_string(be32(16)) + "\" height=\"" + std::to_string(be32(20)) + "\"";
+  EXPECT_NE(metainfo.find(size), std::string::npos) << size;
+}
+
+// What a reader of the manual pages must find there: every usage line of the
+// lister in its synopsis, every key of the viewer.
+TEST_F(Installed, ManualPagesGiveEveryUsageAndEveryKey) {
+  const ScopedEnvironment environment{{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "200"}};
+  auto page = [this](const char* program) {
+    const fs::path file = Share() / "man" / "man1" / (std::string(program) + ".1.gz");
+    return PlainText(RunProgram(PELLOMAR_MAN, {"-E", "UTF-8", "-l", "-Tutf8", file.string()}).Out);
+  };
+  const std::string lister = page("pellomar-cli");
+  const std::size_t synopsis = lister.find("SYNOPSIS"), description = lister.find("DESCRIPTION");
+  ASSERT_NE(synopsis, std::string::npos);
+  ASSERT_NE(description, std::string::npos);
+  const std::string usage = lister.substr(synopsis, description - synopsis);
+  EXPECT_NE(usage.find("pellomar-cli [--json] [--sort COLUMN]"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("pellomar-cli --default-folder"), std::string::npos) << usage;
+  const std::string viewer = page("pellomar");
+  for (const char* key : {"Alt+P", "F5", "Esc", "Ctrl+C", "Shift+F10", "Ctrl+W", "Ctrl+Q", "Tab"})
+    EXPECT_NE(viewer.find(key), std::string::npos) << key << " in:\n" << viewer;
+}
+
 TEST_F(Installed, ProgramsAnswerHelpAndVersionWithoutADisplay) {
   // With no display to reach, a program that made its window first would
   // abort instead of answering.

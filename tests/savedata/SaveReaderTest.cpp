@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -301,6 +303,40 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Failures, SaveReading, ::testing::ValuesIn(FailureCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ValidFiles, SaveReading, ::testing::ValuesIn(ValidCases()), CaseName);
 
+TEST(SaveReading, TellsAScreenshotOfEveryPixelFromOneThatStatesFewer) {
+  // FullSave()'s picture is 3 x 2 pixels, 24 bytes. A stated count below
+  // that still reads completely; only ScreenshotWhole() tells the pixels it
+  // left at 0. One reader for every row, so that each reading forgets the
+  // last one's answer.
+  struct Row {
+    const char* Label;
+    std::uint32_t Stated;
+    std::size_t Present;
+    bool Complete;
+    bool Whole;
+  };
+  const Row rows[] = {
+      {"every pixel", 24, 24, true, true},
+      {"one pixel fewer stated", 20, 20, true, false},
+      {"more stated than the picture, clipped", 40, 40, true, true},
+      {"no pixel stated", 0, 0, true, false},
+      {"every pixel again", 24, 24, true, true},
+      {"fewer present than stated", 24, 10, false, false},
+  };
+  TempDir dir;
+  TSaveReader reader;
+  for (const Row& row : rows) {
+    SaveContent s = FullSave();
+    s.Shot->PixelDataSize = row.Stated;
+    s.Shot->Pixels.resize(row.Present, 0xEE);
+    savewriter::WriteFile(dir.Path() / "x.save", WithBody(s));
+    TVordaSave record(Native("x.save"));
+    EXPECT_EQ(reader.ReadFile(dir.Dir() + Native("x.save"), record), row.Complete) << row.Label;
+    EXPECT_NE(record.Screenshot, nullptr) << row.Label;
+    EXPECT_EQ(reader.ScreenshotWhole(), row.Whole) << row.Label;
+  }
+}
+
 TEST(SaveReading, MissingFileKeepsOnlyItsName) {
   TempDir dir;
   TVordaSave record(Native("gone.save"));
@@ -409,6 +445,103 @@ TEST(SaveReading, AScreenshotIsMadeOnlyOnceItsMemoryIsAdmitted) {
     EXPECT_EQ(record.World, "Norrhall");
     EXPECT_EQ(record.Chapter, c.Complete ? 7u : 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A file in memory that counts the bytes handed out, as a stream the shell
+// passes in would be read.
+class TCountingSource final : public platform::TSeekableSource {
+ public:
+  explicit TCountingSource(Bytes bytes) : bytes_(std::move(bytes)) {}
+  std::int64_t Read(void* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size() - std::min(offset_, bytes_.size()));
+    if (n > 0) std::memcpy(buffer, bytes_.data() + offset_, n);
+    offset_ += n;
+    Handed += n;
+    return std::int64_t(n);
+  }
+  bool Seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    offset_ = std::size_t(offset);
+    return true;
+  }
+  std::size_t Handed = 0;
+
+ private:
+  Bytes bytes_;
+  std::size_t offset_ = 0;
+};
+
+Bytes WithByte(Bytes bytes, std::size_t at, std::uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+struct BeginningCase {
+  const char* Label;
+  Bytes File;
+  bool LooksLikeSave;
+};
+
+TEST(SaveBeginning, IsTakenForASaveOnlyWithAZlibStreamWhereTheHeaderPoints) {
+  const Bytes save = savewriter::BuildSave(savewriter::FullSampleSave());
+  const Bytes farBody =
+      savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(savewriter::FullSampleSave())), 4000);
+  savewriter::ByteWriter png;
+  png.U8(0x89).Raw(std::string("PNG\r\n\x1A\n")).Fill(5000, 0x41);
+  savewriter::ByteWriter textSave;
+  textSave.Raw(std::string("[General]\nPlayer=Harbour\nLevel=7\n")).Fill(600);
+  // An engine's binary save whose bytes 16 to 19 happen to point inside it.
+  savewriter::ByteWriter engineSave;
+  engineSave.Raw(std::string("GVAS"))
+      .U32(2)
+      .U32(517)
+      .U16(4)
+      .U16(27)
+      .U32(32)
+      .Fill(12)
+      .Raw(std::string("++UE5+Release-5.3"));
+  engineSave.Fill(2000, 0x11);
+  const BeginningCase cases[] = {
+      {"a save", save, true},
+      {"a save whose body starts far on", farBody, true},
+      {"the best compression's header", WithByte(WithByte(save, 28, 0x78), 29, 0xDA), true},
+      {"the lowest window's header", WithByte(WithByte(save, 28, 0x08), 29, 0x1D), true},
+      {"another game's text save", textSave.Data(), false},
+      {"another engine's binary save", engineSave.Data(), false},
+      {"a PNG named .save", png.Data(), false},
+      {"a header shorter than 28 bytes", Bytes(save.begin(), save.begin() + 27), false},
+      {"a body offset past the end", WithByte(save, 17, 0x7F), false},
+      {"a file that ends inside the zlib header", Bytes(save.begin(), save.begin() + 29), false},
+      {"a check that is no multiple of 31", WithByte(save, 29, std::uint8_t(save[29] + 1)), false},
+      {"not deflate", WithByte(WithByte(save, 28, 0x79), 29, 0x18), false},
+      {"a window above 32 KiB", WithByte(WithByte(save, 28, 0x88), 29, 0x1C), false},
+      {"a preset dictionary", WithByte(WithByte(save, 28, 0x78), 29, 0xBB), false},
+      {"an empty file", Bytes{}, false},
+  };
+  for (const BeginningCase& c : cases) {
+    TCountingSource source(c.File);
+    EXPECT_EQ(BeginsLikeSave(source), c.LooksLikeSave) << c.Label;
+    EXPECT_LE(source.Handed, 30u) << c.Label;
+  }
+}
+
+TEST(SaveBeginning, ASourceIsReadFromItsStartWhereverItWasLeft) {
+  TCountingSource source(savewriter::BuildSave(savewriter::FullSampleSave()));
+  ASSERT_TRUE(BeginsLikeSave(source));
+  TSaveReader reader;
+  reader.SetExtent(TReadExtent::kUpToScreenshot);
+  TVordaSave record(platform::TNativeString{});
+  ASSERT_TRUE(reader.ReadSource(source, record));
+  EXPECT_EQ(record.Name, u"Harbour");
+  EXPECT_EQ(record.World, "Norrhall");
+  ASSERT_NE(record.Screenshot, nullptr);
+  EXPECT_EQ(record.Screenshot->Width(), 3);
+  EXPECT_EQ(record.Screenshot->Height(), 2);
+  EXPECT_EQ(record.Chapter, 0u) << "the progress block lies beyond the screenshot";
 }
 
 }  // namespace

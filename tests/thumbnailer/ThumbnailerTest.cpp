@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -97,24 +98,56 @@ TEST(Thumbnailer, TurnsABottomUpScreenshotTheRightWayUp) {
   EXPECT_EQ(ReadPng(dir.Path() / "b.png").Rgb, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 0}));
 }
 
-TEST(Thumbnailer, RefusesAWrongCommandLineWithStatus2) {
+TEST(Thumbnailer, RefusesAWrongCommandLineWithStatus2AndOneLineOfWhy) {
   TempDir dir;
   const std::string save = (dir.Path() / "c.save").string();
   savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(8, 8)));
   const std::string png = (dir.Path() / "c.png").string();
-  const std::vector<std::vector<std::string>> lines = {{save, png},
-                                                       {"-s", "0", save, png},
-                                                       {"-s", "-5", save, png},
-                                                       {"-s", "12px", save, png},
-                                                       {"-s", "100000", save, png},
-                                                       {"-s", "64", save},
-                                                       {"-s", "64", save, png, "extra"},
-                                                       {"-s"},
-                                                       {"--frobnicate", "-s", "64", save, png}};
-  for (const auto& line : lines) {
-    const auto run = Thumbnail(line);
-    EXPECT_EQ(run.Status, 2) << line.size() << " arguments";
+  struct Line {
+    std::vector<std::string> Arguments;
+    const char* Problem;
+  };
+  const Line lines[] = {{{save, png}, "-s SIZE is missing"},
+                        {{"-s", "0", save, png}, "SIZE must be a number from 1 to 4096"},
+                        {{"-s", "-5", save, png}, "SIZE must be a number from 1 to 4096"},
+                        {{"-s", "12px", save, png}, "SIZE must be a number from 1 to 4096"},
+                        {{"-s", "100000", save, png}, "SIZE must be a number from 1 to 4096"},
+                        {{"-s"}, "SIZE must be a number from 1 to 4096"},
+                        {{"-s", "64"}, "INPUT and OUTPUT are missing"},
+                        {{"-s", "64", save}, "OUTPUT is missing"},
+                        {{"-s", "64", save, png, "extra"}, "too many arguments"},
+                        {{"--frobnicate", "-s", "64", save, png}, "unknown option --frobnicate"},
+                        {{"-\x1B[2J", "-s", "64", save, png}, "unknown option -?[2J"}};
+  for (const Line& line : lines) {
+    const auto run = Thumbnail(line.Arguments);
+    EXPECT_EQ(run.Status, 2) << line.Problem;
+    EXPECT_EQ(run.Err, std::string("pellomar-thumbnailer: ") + line.Problem +
+                           "\nTry 'pellomar-thumbnailer --help' for more information.\n");
+    EXPECT_EQ(run.Out, "");
     EXPECT_FALSE(fs::exists(png));
+  }
+}
+
+TEST(Thumbnailer, GivesNoThumbnailForAPixelBlockSmallerThanItsPicture) {
+  // 40 x 30 pixels take 4,800 bytes. A block that states fewer leaves the
+  // rest of the picture black, which is damage, not a screenshot; one that
+  // states more is clipped to the picture and is whole.
+  struct Row {
+    std::uint32_t Stated;
+    int Status;
+  };
+  const Row rows[] = {{4800, 0}, {4796, 1}, {2400, 1}, {0, 1}, {4816, 0}};
+  TempDir dir;
+  for (const Row& row : rows) {
+    savewriter::SaveContent content = SaveWithShot(40, 30);
+    content.Shot->PixelDataSize = row.Stated;
+    content.Shot->Pixels.resize(row.Stated, 0x7F);
+    const fs::path save = dir.Path() / "e.save";
+    const fs::path png = dir.Path() / (std::to_string(row.Stated) + ".png");
+    savewriter::WriteFile(save, savewriter::BuildSave(content));
+    const auto run = Thumbnail({"-s", "16", save.string(), png.string()});
+    EXPECT_EQ(run.Status, row.Status) << row.Stated << " bytes stated: " << run.Err;
+    EXPECT_EQ(fs::exists(png), row.Status == 0) << row.Stated << " bytes stated";
   }
 }
 
@@ -194,6 +227,55 @@ TEST(Thumbnailer, LeavesNoFileWhenTheOutputCannotBeWritten) {
   const auto run = Thumbnail({"-s", "64", save, (dir.Path() / "no-such-folder" / "d.png").string()});
   EXPECT_EQ(run.Status, 1);
   EXPECT_FALSE(fs::exists(dir.Path() / "no-such-folder"));
+}
+
+
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(Thumbnailer, EndsWithAMessageWhenMemoryRunsOut) {
+  // The 256 MiB screenshot at the block limit, shrunk to 4096 pixels, under
+  // address-space limits from too little for the screenshot to enough for
+  // all: some limits leave memory for the screenshot but not for its
+  // thumbnail. Whatever the limit, the program ends by itself, with no
+  // thumbnail or a whole one.
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory does not fit an address-space limit";
+  TempDir dir;
+  for (const hostile::Entry& entry : hostile::HostileEntries())
+    if (entry.Label == hostile::kBombAtLimit) entry.Make(dir.Path());
+  const fs::path save = dir.Path() / "bomb-limit.save";
+  ASSERT_TRUE(fs::exists(save));
+  const fs::path png = dir.Path() / "bomb.png";
+  int outOfMemory = 0;
+  for (int mib = 256; mib <= 384; mib += 8) {
+    const auto run = hostile::RunWithHangLimit(
+        {"/bin/sh", "-c", "ulimit -v \"$1\" && shift && exec \"$@\"", "sh", std::to_string(mib * 1024),
+         PELLOMAR_THUMBNAILER_PATH, "-s", "4096", save.string(), png.string()},
+        kHangLimit);
+    ASSERT_FALSE(run.Hung) << mib << " MiB";
+    ASSERT_TRUE(run.Exited) << mib << " MiB: ended by a signal: " << run.Err;
+    ASSERT_TRUE(run.Status == 0 || run.Status == 1) << mib << " MiB: " << run.Status << " " << run.Err;
+    if (run.Status == 1) {
+      EXPECT_FALSE(fs::exists(png)) << mib << " MiB";
+      EXPECT_LE(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << mib << " MiB: " << run.Err;
+    } else {
+      EXPECT_TRUE(ReadPng(png).Valid) << mib << " MiB";
+    }
+    if (run.Err == "pellomar-thumbnailer: not enough memory for the screenshot of " + save.string() + "\n")
+      ++outOfMemory;
+    fs::remove(png);
+  }
+  EXPECT_GE(outOfMemory, 1) << "no limit left the screenshot room but not its thumbnail";
 }
 
 }  // namespace

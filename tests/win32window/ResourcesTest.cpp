@@ -1,5 +1,5 @@
-// What pellomar.exe carries: its version, its manifest and its icon, read
-// back from the built program as Windows reads them.
+// What the Windows programs carry: their version, manifest and icon, read
+// back from the built files as Windows reads them.
 #include <windows.h>
 // After windows.h:
 #include <gtest/gtest.h>
@@ -9,15 +9,30 @@
 
 namespace {
 
-std::wstring ProgramPath() {
-  std::wstring path = PELLOMAR_WINDOW_PATH;
+struct TProgram {
+  const wchar_t* Path;
+  const wchar_t* FileName;
+  const wchar_t* Description;
+  bool Manifest;
+};
+
+const TProgram kPrograms[] = {
+    {PELLOMAR_WINDOW_PATH, L"pellomar.exe", L"Pellomar", true},
+    {PELLOMAR_CLI_PATH, L"pellomar-cli.exe", L"Pellomar save lister", true},
+    {PELLOMAR_THUMBNAILS_PATH, L"pellomar-thumbnails.dll", L"Pellomar save thumbnails", false},
+};
+
+std::wstring NativePath(const wchar_t* built) {
+  std::wstring path = built;
   for (wchar_t& c : path)
     if (c == L'/') c = L'\\';
   return path;
 }
 
-TEST(Win32Resources, VersionFileDescriptionAndFileVersion) {
-  const std::wstring path = ProgramPath();
+class Win32Resources : public ::testing::TestWithParam<TProgram> {};
+
+TEST_P(Win32Resources, VersionFileDescriptionAndFileVersion) {
+  const std::wstring path = NativePath(GetParam().Path);
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   ASSERT_GT(size, 0u);
@@ -31,7 +46,10 @@ TEST(Win32Resources, VersionFileDescriptionAndFileVersion) {
   const struct {
     const wchar_t* Name;
     const wchar_t* Expected;
-  } texts[] = {{L"FileDescription", L"Pellomar"}, {L"FileVersion", L"0.0.0.4"}, {L"OriginalFilename", L"pellomar.exe"}};
+  } texts[] = {{L"FileDescription", GetParam().Description},
+               {L"FileVersion", L"0.0.0.4"},
+               {L"OriginalFilename", GetParam().FileName},
+               {L"CompanyName", L"Pellomar developers"}};
   for (const auto& t : texts) {
     wchar_t* value = nullptr;
     const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + t.Name;
@@ -40,16 +58,18 @@ TEST(Win32Resources, VersionFileDescriptionAndFileVersion) {
   }
 }
 
-TEST(Win32Resources, ManifestAndIcon) {
-  HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+TEST_P(Win32Resources, ManifestAndIcon) {
+  HMODULE program = LoadLibraryExW(NativePath(GetParam().Path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_TRUE(program);
   HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-  ASSERT_TRUE(manifest);
-  const char* text = static_cast<const char*>(LockResource(LoadResource(program, manifest)));
-  const std::string xml(text, SizeofResource(program, manifest));
-  const char* const parts[] = {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                               "level=\"asInvoker\" uiAccess=\"false\"", "PerMonitorV2"};
-  for (const char* part : parts) EXPECT_NE(xml.find(part), std::string::npos) << part;
+  ASSERT_EQ(manifest != nullptr, GetParam().Manifest);
+  if (manifest) {
+    const char* text = static_cast<const char*>(LockResource(LoadResource(program, manifest)));
+    const std::string xml(text, SizeofResource(program, manifest));
+    const char* const parts[] = {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                                 "level=\"asInvoker\" uiAccess=\"false\"", "PerMonitorV2"};
+    for (const char* part : parts) EXPECT_NE(xml.find(part), std::string::npos) << part;
+  }
 
   // The icon group's first picture is 16 x 16 in 16 colours; larger ones follow.
   HRSRC group = FindResourceW(program, L"IDI_ICON1", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
@@ -67,5 +87,8 @@ TEST(Win32Resources, ManifestAndIcon) {
   EXPECT_TRUE(large);
   FreeLibrary(program);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, Win32Resources, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<TProgram>& info) { return std::to_string(info.index); });
 
 }  // namespace

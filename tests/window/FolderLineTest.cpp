@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "WindowFixture.h"
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
 
 using namespace windowtest;
 
@@ -305,7 +305,7 @@ void TFolderLineTest::folderTooLongForOnePathIsListed() {
   const ScopedEnvironment environment{
       {"HOME", deep.Home()}, {"WINEPREFIX", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}};
   Window w({QStringLiteral("pellomar"), QFile::decodeName(QByteArray::fromStdString(deep.Path()))});
-  auto* view = qobject_cast<TSaveListView*>(w.list);
+  auto* view = qobject_cast<TSaveTreeView*>(w.list);
   QVERIFY(view);
   w.Load();
   QCOMPARE(w.form.Path(), QFile::decodeName(QByteArray::fromStdString(deep.Path())));

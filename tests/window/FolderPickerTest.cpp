@@ -67,8 +67,8 @@ void TFolderPickerTest::folderPicker() {
     QCOMPARE(w.form.Path(), QDir::toNativeSeparators(first));
     QCOMPARE(w.Records(), recordsBefore);
     QCOMPARE(w.Files(), kAscending[scFile]);
-    QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
-    QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(w.ArrowColumn(), int(scFile));
+    QCOMPARE(w.ArrowOrder(), Qt::AscendingOrder);
     QCOMPARE(w.SelectedRow(), 0);
     QCOMPARE(w.image->Image(), ExpectedPicture(1, 2, 2));
     // The directions were reset too: File runs descending next.
@@ -78,7 +78,7 @@ void TFolderPickerTest::folderPicker() {
     QCOMPARE(w.form.Path(), QDir::toNativeSeparators(dir.path() + "/saves"));
     QCOMPARE(w.label->toolTip(), QDir::toNativeSeparators(dir.path() + "/saves"));
     QCOMPARE(w.Files(), (QStringList{"x.save", "Y.save"}));
-    QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
+    QCOMPARE(w.ArrowColumn(), int(scFile));
     QCOMPARE(w.SelectedRow(), 0);
     QCOMPARE(w.image->Image(), ExpectedPicture(7, 2, 2));
   } else {

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: its controls, the load cycle and
 // its rows, the preview, the file-manager request and the keys.
 #include "WindowFixture.h"
+#include "text/SaveTexts.h"
 
 using namespace windowtest;
 
@@ -80,14 +81,13 @@ void TLoadAndPreviewTest::rowsAndTextsAfterLoad() {
   const int fullRow = w.RowOf("full.save");
   QVERIFY(fullRow >= 0);
   QCOMPARE(w.RowTexts(fullRow), (QStringList{"full.save", QString::fromStdU16String(u"Ночь у моря"), "7",
-                                             QString::fromStdU16String(text::FormatPlayTime(93784)),
+                                             QStringLiteral("1 day, 2 hours, 3 minutes"),
                                              QString::fromStdU16String(text::FormatFileTime(
                                                  {std::uint32_t(full.DateTime), std::uint32_t(full.DateTime >> 32)})),
                                              QString::fromStdU16String(platform::AnsiToDisplay("Caf\xE9"))}));
   // A file that could not be read shows its name and the initial values.
   QCOMPARE(w.RowTexts(w.RowOf("short.save")),
-           (QStringList{"short.save", "", "0", QString::fromStdU16String(text::FormatPlayTime(0)),
-                        QString::fromStdU16String(text::FormatFileTime({})), ""}));
+           (QStringList{"short.save", "", "0", "0 days, 0 hours, 0 minutes", "<none>", ""}));
   QVERIFY(w.button->isEnabled());
   QVERIFY(w.list->isEnabled());
   QCOMPARE(w.SelectedRow(), 0);
@@ -105,10 +105,12 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
     WriteSave(dir.path(), ("s" + std::to_string(i) + ".save").c_str(), SaveWithShot(i, 2, 2));
 
   Window w(Args(dir.path()));
+  // One file after the other, so that "before the failure" is well defined.
+  w.form.SetLoadSettings([](TLoadSettings& settings) { settings.Jobs = 1; });
   int calls = 0;
   w.form.SetRowTexts([&calls](const TVordaSave& save) {
     if (++calls == 3) throw std::runtime_error("Broken template in the text table");
-    return SaveRowTexts(save);
+    return text::SaveTexts(save);
   });
 
   // The error message comes after the completion: while it is up, the
@@ -147,7 +149,7 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
   QVERIFY(!w.image->Image().isNull());
 
   // The next load, without the fault, lists everything.
-  w.form.SetRowTexts(SaveRowTexts);
+  w.form.SetRowTexts(text::SaveTexts);
   w.Reload();
   QCOMPARE(w.Rows(), 4);
 }

@@ -9,8 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include <QProgressBar>
+
 #include "WindowFixture.h"
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
 
 using namespace windowtest;
 
@@ -97,7 +99,7 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
   });
   w.form.resize(744, 409);
   w.Show();
-  auto* view = qobject_cast<TSaveListView*>(w.list);
+  auto* view = qobject_cast<TSaveTreeView*>(w.list);
   QVERIFY(view);
   auto* status = w.form.findChild<QLabel*>("lblStatus");
   QVERIFY(status);
@@ -105,7 +107,14 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
 
   StartLoad(w);
   QVERIFY(w.form.Loading());
-  QTRY_COMPARE(view->EmptyText(), QStringLiteral("Loading saves: 2 of 6"));
+  QTRY_COMPARE(view->EmptyText(), QStringLiteral("Loading saves: 2 of 6 (Esc stops)"));
+  // The bar beside it, with the same words.
+  auto* bar = w.form.findChild<QProgressBar*>();
+  QVERIFY(bar);
+  QVERIFY(bar->isVisible());
+  QCOMPARE(bar->maximum(), 6);
+  QCOMPARE(bar->value(), 2);
+  QCOMPARE(bar->format(), QStringLiteral("Loading saves: 2 of 6 (Esc stops)"));
   QVERIFY(!w.button->isEnabled());
   QVERIFY(!w.list->isEnabled());
   QCOMPARE(w.Rows(), 0);
@@ -134,13 +143,14 @@ void TLoadInBackgroundTest::windowAnswersDuringALoadAndEscStopsIt() {
   QStringList files = w.Files();
   std::sort(files.begin(), files.end());
   QCOMPARE(w.Files(), files);
-  QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
+  QCOMPARE(w.ArrowColumn(), int(scFile));
   QCOMPARE(w.SelectedRow(), 0);
   QVERIFY(!w.image->Image().isNull());
   QVERIFY(w.button->isEnabled());
   QVERIFY(w.list->isEnabled());
   QVERIFY(status->isVisible());
   QCOMPARE(status->text(), QStringLiteral("Loading was stopped: the list is incomplete, with 3 of 6 saves."));
+  QVERIFY(!bar->isVisible());
 
   // The next load lists the whole folder and says nothing more.
   w.form.SetLoadSettings({});
@@ -163,7 +173,7 @@ void TLoadInBackgroundTest::closingDuringALoadEndsItAtOnce() {
   });
   w->Show();
   StartLoad(*w);
-  auto* view = qobject_cast<TSaveListView*>(w->list);
+  auto* view = qobject_cast<TSaveTreeView*>(w->list);
   QTRY_VERIFY(view->EmptyText().startsWith(QStringLiteral("Loading saves: ")) &&
               !view->EmptyText().startsWith(QStringLiteral("Loading saves: 0 ")));
   QVERIFY(w->form.Loading());
@@ -189,10 +199,9 @@ void TLoadInBackgroundTest::everySavePreviewsItsOwnScreenshot() {
   w.Show();
   w.Load();
   QCOMPARE(w.Rows(), count);
-  const auto* model = qobject_cast<const TSaveListModel*>(w.list->model());
   QStringList released;
   for (int row = 0; row < count; ++row)
-    if (model->RowOfItem(row)->ScreenshotReleased) released << w.Text(row, scFile);
+    if (w.form.Cycle().List().Row(row)->ScreenshotReleased) released << w.Text(row, scFile);
   QVERIFY2(released.size() >= 4, qPrintable(released.join(' ')));
 
   auto select = [&](const QString& file) { w.list->setCurrentIndex(w.list->model()->index(w.RowOf(file), 0)); };

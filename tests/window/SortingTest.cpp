@@ -62,9 +62,8 @@ void TSortingTest::sortSequences() {
 
   for (const int column : clicks) w.ClickHeader(column);
   QCOMPARE(w.Files(), files);
-  QVERIFY(w.Header()->isSortIndicatorShown());
-  QCOMPARE(w.Header()->sortIndicatorSection(), indicatorColumn);
-  QCOMPARE(w.Header()->sortIndicatorOrder(), indicatorOrder);
+  QCOMPARE(w.ArrowColumn(), indicatorColumn);
+  QCOMPARE(w.ArrowOrder(), indicatorOrder);
   // The selection stays with its save, wherever the sort put it; the preview
   // has no reason to change.
   QCOMPARE(w.Text(w.SelectedRow(), 0), selected);
@@ -83,13 +82,13 @@ void TSortingTest::reloadStartsEveryColumnAscending() {
 
   w.Reload();
   QCOMPARE(w.Files(), kAscending[scFile]);
-  QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
-  QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+  QCOMPARE(w.ArrowColumn(), int(scFile));
+  QCOMPARE(w.ArrowOrder(), Qt::AscendingOrder);
   QCOMPARE(w.SelectedRow(), 0);
   for (int column = scName; column < scColumnCount; ++column) {
     w.ClickHeader(column);
     QCOMPARE(w.Files(), kAscending[column]);
-    QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(w.ArrowOrder(), Qt::AscendingOrder);
   }
   // File was sorted ascending by the reload itself.
   w.ClickHeader(scFile);
@@ -171,13 +170,13 @@ void TSortingTest::emptyFolderKeepsSortDirections() {
   w.button->click();
   w.WaitForLoad();
   QCOMPARE(w.Rows(), 0);
-  QCOMPARE(w.Header()->sortIndicatorSection(), int(scChapter));
-  QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+  QCOMPARE(w.ArrowColumn(), int(scChapter));
+  QCOMPARE(w.ArrowOrder(), Qt::AscendingOrder);
   w.ClickHeader(scChapter);
-  QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QCOMPARE(w.ArrowOrder(), Qt::DescendingOrder);
   w.ClickHeader(scFile);
-  QCOMPARE(w.Header()->sortIndicatorSection(), int(scFile));
-  QCOMPARE(w.Header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QCOMPARE(w.ArrowColumn(), int(scFile));
+  QCOMPARE(w.ArrowOrder(), Qt::DescendingOrder);
 }
 
 QTEST_MAIN(TSortingTest)

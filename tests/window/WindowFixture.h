@@ -29,6 +29,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PathLabel.h"
 #include "mainwindow/SaveListModel.h"
+#include "mainwindow/SortHeader.h"
 #include "platform/codepage.h"
 #include "platform/collate.h"
 #include "text/TimeTexts.h"
@@ -159,11 +160,25 @@ struct Window {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
   }
 
+  // The column whose header shows the sort arrow, -1 for none, and the
+  // order the arrow shows: ascending for the up arrow.
+  int ArrowColumn() const {
+    const auto* header = qobject_cast<const TSortHeader*>(Header());
+    for (int column = 0; header && column < scColumnCount; ++column)
+      if (header->Arrow(column) != viewrules::saNone) return column;
+    return -1;
+  }
+  Qt::SortOrder ArrowOrder() const {
+    const auto* header = qobject_cast<const TSortHeader*>(Header());
+    const int column = ArrowColumn();
+    return header && column >= 0 && header->Arrow(column) == viewrules::saDown ? Qt::DescendingOrder
+                                                                                : Qt::AscendingOrder;
+  }
+
   // The records behind the rows, whatever their order.
   std::set<const TVordaSave*> Records() const {
-    const auto* model = qobject_cast<const TSaveListModel*>(list->model());
     std::set<const TVordaSave*> records;
-    for (int row = 0; model && row < Rows(); ++row) records.insert(model->SaveOfItem(row));
+    for (int row = 0; row < Rows(); ++row) records.insert(form.Cycle().List().SaveOfItem(row));
     return records;
   }
 
@@ -174,6 +189,18 @@ struct Window {
   TImageView* image = nullptr;
   QLabel* panel = nullptr;
   QSplitter* splitter = nullptr;
+};
+
+// Sets the application's font for a scope; windows made in it take it.
+class ScopedFont {
+ public:
+  explicit ScopedFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
+  ~ScopedFont() { QApplication::setFont(saved_); }
+  ScopedFont(const ScopedFont&) = delete;
+  ScopedFont& operator=(const ScopedFont&) = delete;
+
+ private:
+  QFont saved_;
 };
 
 inline QStringList Args(const QString& folder) { return {QStringLiteral("pellomar"), folder}; }

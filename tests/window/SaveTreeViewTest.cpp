@@ -9,23 +9,11 @@
 #include <system_error>
 
 #include "WindowFixture.h"
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
 
 using namespace windowtest;
 
 namespace {
-
-// Sets the application's font for a scope; windows made in it take it.
-class ScopedFont {
- public:
-  explicit ScopedFont(const QFont& font) : saved_(QApplication::font()) { QApplication::setFont(font); }
-  ~ScopedFont() { QApplication::setFont(saved_); }
-  ScopedFont(const ScopedFont&) = delete;
-  ScopedFont& operator=(const ScopedFont&) = delete;
-
- private:
-  QFont saved_;
-};
 
 // The tooltip the list shows when the mouse rests on a cell.
 QString ToolTipAt(QTreeView* list, const QModelIndex& index) {
@@ -40,7 +28,7 @@ QString ToolTipAt(QTreeView* list, const QModelIndex& index) {
 
 }  // namespace
 
-class TSaveListViewTest : public QObject {
+class TSaveTreeViewTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -55,7 +43,7 @@ class TSaveListViewTest : public QObject {
   void incompleteSaveIsMarked();
 };
 
-void TSaveListViewTest::columnWidthsFollowTheFont_data() {
+void TSaveTreeViewTest::columnWidthsFollowTheFont_data() {
   QTest::addColumn<double>("points");
   QTest::addColumn<QList<int>>("widths");
   // The layout is made for 8 points at 96 DPI, which the offscreen screen has.
@@ -65,7 +53,7 @@ void TSaveListViewTest::columnWidthsFollowTheFont_data() {
   QTest::newRow("6 points: never narrower") << 6.0 << QList<int>{128, 200, 50, 150, 128, 64};
 }
 
-void TSaveListViewTest::columnWidthsFollowTheFont() {
+void TSaveTreeViewTest::columnWidthsFollowTheFont() {
   QFETCH(double, points);
   QFETCH(QList<int>, widths);
   QFont font = QApplication::font();
@@ -74,11 +62,16 @@ void TSaveListViewTest::columnWidthsFollowTheFont() {
   QTemporaryDir dir;
   Window w(Args(dir.path()));
   QCOMPARE(w.list->logicalDpiY(), 96);
-  for (int column = 0; column < widths.size(); ++column)
-    QCOMPARE(w.list->header()->sectionSize(column), widths[column]);
+  // With no rows, a column is the layout's width at the font, or its title's
+  // with room for the arrow where that is wider; the last one fills the rest.
+  const auto* header = qobject_cast<const TSortHeader*>(w.Header());
+  QVERIFY(header);
+  for (int column = 0; column + 1 < widths.size(); ++column)
+    QCOMPARE(header->sectionSize(column), std::max(widths[column], header->TitleWidth(column)));
+  QVERIFY(header->sectionSize(scWorld) >= widths[scWorld]);
 }
 
-void TSaveListViewTest::cutOffCellShowsItsFullText() {
+void TSaveTreeViewTest::cutOffCellShowsItsFullText() {
   QTemporaryDir dir;
   savewriter::SaveContent save = savewriter::SampleSave(1, 2, 2);
   save.Name = u"A name far too long for the column it is shown in";
@@ -99,14 +92,14 @@ void TSaveListViewTest::cutOffCellShowsItsFullText() {
   QCOMPARE(ToolTipAt(w.list, name), QString());
 }
 
-void TSaveListViewTest::sortKeepsTheSelectionInView_data() {
+void TSaveTreeViewTest::sortKeepsTheSelectionInView_data() {
   QTest::addColumn<int>("column");
   QTest::newRow("File, descending") << int(scFile);
   QTest::newRow("Name") << int(scName);
   QTest::newRow("Chapter") << int(scChapter);
 }
 
-void TSaveListViewTest::sortKeepsTheSelectionInView() {
+void TSaveTreeViewTest::sortKeepsTheSelectionInView() {
   QFETCH(int, column);
   QTemporaryDir dir;
   for (std::uint32_t i = 0; i < 200; ++i) {
@@ -131,7 +124,7 @@ void TSaveListViewTest::sortKeepsTheSelectionInView() {
   QVERIFY2(w.list->viewport()->rect().contains(row), qPrintable(QStringLiteral("row at y %1").arg(row.y())));
 }
 
-void TSaveListViewTest::emptyListSaysWhy_data() {
+void TSaveTreeViewTest::emptyListSaysWhy_data() {
   QTest::addColumn<QString>("change");
   QTest::addColumn<QString>("expected");
   QTest::newRow("no saves") << "none"
@@ -146,7 +139,7 @@ void TSaveListViewTest::emptyListSaysWhy_data() {
                                    << "This folder cannot be read: ";
 }
 
-void TSaveListViewTest::emptyListSaysWhy() {
+void TSaveTreeViewTest::emptyListSaysWhy() {
   QFETCH(QString, change);
   QFETCH(QString, expected);
   QTemporaryDir dir;
@@ -155,7 +148,7 @@ void TSaveListViewTest::emptyListSaysWhy() {
   WriteSave(dir.path(), "real/a.save", savewriter::SampleSave(1, 2, 2));
   fs::create_directory_symlink(real, link);
   Window w(Args(QString::fromStdU16String(link.u16string())));
-  auto* view = qobject_cast<TSaveListView*>(w.list);
+  auto* view = qobject_cast<TSaveTreeView*>(w.list);
   QVERIFY(view);
   w.Load();
   QCOMPARE(w.Rows(), 1);
@@ -185,7 +178,7 @@ void TSaveListViewTest::emptyListSaysWhy() {
   QCOMPARE(view->EmptyText(), QString());
 }
 
-void TSaveListViewTest::namesForAssistiveTechnology() {
+void TSaveTreeViewTest::namesForAssistiveTechnology() {
   QTemporaryDir dir;
   WriteSave(dir.path(), "a.save", SaveWithShot(1, 4, 4));
   savewriter::SaveContent noShot = savewriter::SampleSave(2, 1, 1);
@@ -212,7 +205,7 @@ void TSaveListViewTest::namesForAssistiveTechnology() {
   QCOMPARE(accessible(w.image)->text(QAccessible::Name), QStringLiteral("No screenshot of b.save"));
 }
 
-void TSaveListViewTest::incompleteSaveIsMarked() {
+void TSaveTreeViewTest::incompleteSaveIsMarked() {
   QTemporaryDir dir;
   const savewriter::Bytes bytes = savewriter::BuildSave(savewriter::SampleSave(1, 4, 4));
   savewriter::WriteFile(PathOf(dir.path()) / "whole.save", bytes);
@@ -249,5 +242,5 @@ void TSaveListViewTest::incompleteSaveIsMarked() {
   QVERIFY2(inkOf(cut) > inkOf(whole) + 40, qPrintable(QStringLiteral("%1 vs %2").arg(inkOf(cut)).arg(inkOf(whole))));
 }
 
-QTEST_MAIN(TSaveListViewTest)
-#include "SaveListViewTest.moc"
+QTEST_MAIN(TSaveTreeViewTest)
+#include "SaveTreeViewTest.moc"

@@ -1,20 +1,29 @@
-#include "mainwindow/SaveListView.h"
+#include "mainwindow/SaveTreeView.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 
 #include "mainwindow/SaveListModel.h"
+
+int CellTextInset(const QWidget* view) {
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  return 4 * margin;
+}
 
 QString TSaveCellDelegate::CellToolTip(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (!index.isValid()) return {};
   QString rowTip = index.data(Qt::ToolTipRole).toString();
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
-  // The delegate's own size for the cell includes its margins, so it says
-  // whether the text fits the space the column gives it.
-  const bool cutOff = !cell.text.isEmpty() && sizeHint(option, index).width() > option.rect.width();
+  // Cut off as the style draws it: the text with the insets on its sides.
+  const QWidget* view = option.widget ? option.widget : qobject_cast<const QWidget*>(parent());
+  const int inset = view ? CellTextInset(view) : 0;
+  const bool cutOff =
+      !cell.text.isEmpty() && cell.fontMetrics.horizontalAdvance(cell.text) + inset > option.rect.width();
   if (!cutOff) return rowTip;
   return rowTip.isEmpty() ? cell.text : cell.text + QLatin1Char('\n') + rowTip;
 }
@@ -37,11 +46,11 @@ bool TSaveCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
   return event->isAccepted();
 }
 
-TSaveListView::TSaveListView(QWidget* parent) : QTreeView(parent), delegate_(new TSaveCellDelegate(this)) {
+TSaveTreeView::TSaveTreeView(QWidget* parent) : QTreeView(parent), delegate_(new TSaveCellDelegate(this)) {
   setItemDelegate(delegate_);
 }
 
-void TSaveListView::SetEmptyText(const QString& text) {
+void TSaveTreeView::SetEmptyText(const QString& text) {
   if (text == emptyText_) return;
   emptyText_ = text;
   // What the empty area says is read out like the list's description.
@@ -49,7 +58,7 @@ void TSaveListView::SetEmptyText(const QString& text) {
   viewport()->update();
 }
 
-void TSaveListView::paintEvent(QPaintEvent* event) {
+void TSaveTreeView::paintEvent(QPaintEvent* event) {
   QTreeView::paintEvent(event);
   if (emptyText_.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0)) return;
   QPainter painter(viewport());
@@ -58,4 +67,34 @@ void TSaveListView::paintEvent(QPaintEvent* event) {
   const int margin = fontMetrics().averageCharWidth() * 2;
   painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyText_);
+}
+
+void TSaveTreeView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    emit CopyRequested();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    const QModelIndex current = currentIndex();
+    emit RowMenuRequested(current.isValid() ? current.row() : -1,
+                          viewport()->mapToGlobal(visualRect(current).center()));
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void TSaveTreeView::contextMenuEvent(QContextMenuEvent* event) {
+  // From the keyboard the menu belongs to the current row, at that row;
+  // from the mouse to the row under the pointer.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    const QModelIndex current = currentIndex();
+    emit RowMenuRequested(current.isValid() ? current.row() : -1,
+                          viewport()->mapToGlobal(visualRect(current).center()));
+  } else {
+    const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    emit RowMenuRequested(at.isValid() ? at.row() : -1, event->globalPos());
+  }
+  event->accept();
 }

@@ -3,6 +3,7 @@
 // tooltip.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -10,6 +11,10 @@
 // Draws the cells, those of a save read incompletely muted; its tooltip for a cell is the cell's full text
 // when the column is too narrow for it, and the row's own tooltip (if any)
 // beneath.
+// The room a cell's text leaves on its sides in view: the style insets the
+// text by its margin within the text area, which is itself inset by it.
+int CellTextInset(const QWidget* view);
+
 class TSaveCellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -27,11 +32,11 @@ class TSaveCellDelegate final : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-class TSaveListView final : public QTreeView {
+class TSaveTreeView final : public QTreeView {
   Q_OBJECT
 
  public:
-  explicit TSaveListView(QWidget* parent = nullptr);
+  explicit TSaveTreeView(QWidget* parent = nullptr);
 
   // Shown in the list's area while it has no rows; empty shows nothing.
   void SetEmptyText(const QString& text);
@@ -40,8 +45,18 @@ class TSaveListView final : public QTreeView {
   // The cell delegate, for its tooltips.
   TSaveCellDelegate* CellDelegate() const { return delegate_; }
 
+ signals:
+  // The copy key (Ctrl+C), which copies the selected save rather than the
+  // text of a cell.
+  void CopyRequested();
+  // A menu for row asked for at global, by the mouse's right button, the
+  // menu key or Shift+F10; row -1 where no row is.
+  void RowMenuRequested(int row, QPoint global);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QString emptyText_;

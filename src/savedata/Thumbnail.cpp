@@ -1,4 +1,4 @@
-#include "thumbnailer/Thumbnail.h"
+#include "savedata/Thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/bitmap.h"
 
-namespace thumbnailer {
+namespace thumbnail {
 
 namespace {
 
@@ -106,4 +106,4 @@ TRgbImage MakeThumbnail(const platform::TBitmap& bitmap, int maxSide) {
   return image;
 }
 
-}  // namespace thumbnailer
+}  // namespace thumbnail

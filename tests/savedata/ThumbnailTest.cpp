@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "thumbnailer/Thumbnail.h"
+#include "savedata/Thumbnail.h"
 
-namespace thumbnailer {
+namespace thumbnail {
 namespace {
 
 struct FitCase {
@@ -98,4 +98,4 @@ TEST(Thumbnail, AFlatPictureStaysFlatAtAnyScale) {
 }
 
 }  // namespace
-}  // namespace thumbnailer
+}  // namespace thumbnail
