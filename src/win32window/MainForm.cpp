@@ -178,14 +178,6 @@ bool TfrmMain::PreTranslateMessage(MSG& message) {
     if (!FCycle->Loading()) FCycle->CopySelected();
     return true;
   }
-  // The menu keys, pressed and released: the menu opens once, at the press,
-  // and the system makes no second one of the release.
-  const bool keyUp = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
-  const bool menuKey = message.wParam == VK_APPS || (message.wParam == VK_F10 && shift && !control);
-  if ((keyDown || keyUp) && menuKey && message.hwnd == FList->Handle()) {
-    if (keyDown) RowMenu(LPARAM(-1));
-    return true;
-  }
   // Tab, Enter and the button's mnemonic, as in a dialog.
   return IsDialogMessageW(handle_, &message) != FALSE;
 }

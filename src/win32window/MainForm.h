@@ -59,9 +59,9 @@ class TfrmMain final : public TSaveListView {
 
   // What the message loop does with every message before it is dispatched:
   // Esc stops a load, however the key arrives; F5 reloads; Ctrl+C copies
-  // the selected save; Ctrl+W closes the window; the Menu key and Shift+F10
-  // open the selected row's menu; Tab, Enter and Alt+P as in a dialog. True
-  // when the message is not to be dispatched.
+  // the selected save; Ctrl+W closes the window; Tab, Enter and Alt+P as in a
+  // dialog. True when the message is not to be dispatched. (The Menu key and
+  // Shift+F10 come to the window as the system's WM_CONTEXTMENU.)
   bool PreTranslateMessage(MSG& message);
 
   // Whether closing the window ends the message loop (the program's window

@@ -116,13 +116,11 @@ TComRef<IDataObject> FileDataObject(const std::wstring& path) {
   TComRef<IDataObject> data;
   PIDLIST_ABSOLUTE item = nullptr;
   if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &item, 0, nullptr)) || !item) return data;
-  // The data object of one item of its folder.
-  PIDLIST_ABSOLUTE folder = ILClone(item);
-  if (folder && ILRemoveLastID(folder)) {
-    PCUITEMID_CHILD child = ILFindLastID(item);
-    SHCreateDataObject(folder, 1, &child, nullptr, IID_IDataObject, reinterpret_cast<void**>(data.Put()));
-  }
-  ILFree(folder);
+  // The data object of one item, as its folder gives it to Explorer.
+  TComRef<IShellFolder> folder;
+  PCUITEMID_CHILD child = nullptr;
+  if (SUCCEEDED(SHBindToParent(item, IID_IShellFolder, reinterpret_cast<void**>(folder.Put()), &child)) && folder)
+    folder.Get()->GetUIObjectOf(nullptr, 1, &child, IID_IDataObject, nullptr, reinterpret_cast<void**>(data.Put()));
   ILFree(item);
   if (data) {
     // Told to Explorer as the only sensible action; a drop target that
