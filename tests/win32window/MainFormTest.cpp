@@ -1090,19 +1090,15 @@ TEST_F(Win32Window, TheShellsDataObjectOfASaveListsItsFile) {
 TEST_F(Win32Window, TheFocusedControlHasAFrameInTheHighlightColour) {
   TWindowDriver w(Folder());
   const std::uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
-  // The outer two pixels of each edge, in the middle of the edge.
-  auto framed = [&](HWND control) {
+  // The highlighted pixels of the outer two rings, at the middle of each
+  // edge: ring 0 is the outermost. (The default button draws a ring of its
+  // own, one pixel wide, in the same colour.)
+  auto highlighted = [&](HWND control, int ring) {
     SIZE size{};
     const std::vector<std::uint32_t> pixels = TWindowDriver::Capture(control, size, true);
     auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)]; };
-    int count = 0;
-    for (int ring = 0; ring < 2; ++ring) {
-      count += at(ring, size.cy / 2) == highlight;
-      count += at(size.cx - 1 - ring, size.cy / 2) == highlight;
-      count += at(size.cx / 2, ring) == highlight;
-      count += at(size.cx / 2, size.cy - 1 - ring) == highlight;
-    }
-    return count;
+    return int(at(ring, size.cy / 2) == highlight) + int(at(size.cx - 1 - ring, size.cy / 2) == highlight) +
+           int(at(size.cx / 2, ring) == highlight) + int(at(size.cx / 2, size.cy - 1 - ring) == highlight);
   };
   const struct {
     const char* Name;
@@ -1114,7 +1110,8 @@ TEST_F(Win32Window, TheFocusedControlHasAFrameInTheHighlightColour) {
     SCOPED_TRACE(c.Name);
     SetFocus(c.Focus);
     w.PumpFor(200);
-    EXPECT_EQ(framed(c.Focus), 8);
-    EXPECT_EQ(framed(c.Other), 0);
+    EXPECT_EQ(highlighted(c.Focus, 0), 4);
+    EXPECT_EQ(highlighted(c.Focus, 1), 4);
+    EXPECT_EQ(highlighted(c.Other, 1), 0);
   }
 }
