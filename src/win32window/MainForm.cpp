@@ -178,6 +178,14 @@ bool TfrmMain::PreTranslateMessage(MSG& message) {
     if (!FCycle->Loading()) FCycle->CopySelected();
     return true;
   }
+  // Shift+F10 opens the row's menu at its press. Its release is not the
+  // system's either: F10 released alone would enter the window's menu mode.
+  const bool keyUp = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  if (message.wParam == VK_F10 && ((keyDown && shift && !control) || (keyUp && FMenuKeyDown))) {
+    FMenuKeyDown = keyDown;
+    if (keyDown && message.hwnd == FList->Handle()) RowMenu(LPARAM(-1));
+    return true;
+  }
   // Tab, Enter and the button's mnemonic, as in a dialog.
   return IsDialogMessageW(handle_, &message) != FALSE;
 }

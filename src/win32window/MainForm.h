@@ -59,9 +59,10 @@ class TfrmMain final : public TSaveListView {
 
   // What the message loop does with every message before it is dispatched:
   // Esc stops a load, however the key arrives; F5 reloads; Ctrl+C copies
-  // the selected save; Ctrl+W closes the window; Tab, Enter and Alt+P as in a
-  // dialog. True when the message is not to be dispatched. (The Menu key and
-  // Shift+F10 come to the window as the system's WM_CONTEXTMENU.)
+  // the selected save; Ctrl+W closes the window; Shift+F10 opens the selected
+  // row's menu; Tab, Enter and Alt+P as in a dialog. True when the message
+  // is not to be dispatched. (The Menu key comes as the system's
+  // WM_CONTEXTMENU.)
   bool PreTranslateMessage(MSG& message);
 
   // Whether closing the window ends the message loop (the program's window
@@ -145,6 +146,7 @@ class TfrmMain final : public TSaveListView {
   int FPreviewWidth = 0;
   bool FQuitOnDestroy = false;
   bool FFirstLoad = true;
+  bool FMenuKeyDown = false;  // Shift+F10 pressed: its release is swallowed
   HWND FFocusBeforeLoad = nullptr;  // the focus when the load cycle began
   HWND FFocus = nullptr;            // the focus when the window was last deactivated
 

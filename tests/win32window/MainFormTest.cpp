@@ -919,13 +919,14 @@ TEST_F(Win32Window, TheMenuKeyShiftF10AndARightClickOpenTheMenuOfTheirRow) {
       {"the Menu key, at the selected row", [&] { w.TypeKeys({VK_APPS}); }, 1, 2},
       {"Shift+F10, at the selected row", [&] { w.TypeKeys({VK_SHIFT, VK_F10}); }, 1, 2},
       {"a right click on another row selects it", [&] { w.RightClick(w.ScreenPointOfRow(4)); }, 1, 4},
-      {"a right click below the rows opens none", [&] { w.RightClick(w.ScreenPointOfRow(w.RowCount())); }, 0, 4},
+      // (and selects none, as a left click there does)
+      {"a right click below the rows opens none", [&] { w.RightClick(w.ScreenPointOfRow(w.RowCount())); }, 0, -1},
       {"the Menu key on the button opens none",
        [&] {
          SetFocus(w.Form().btnPath());
          w.TypeKeys({VK_APPS});
        },
-       0, 4},
+       0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -947,10 +948,12 @@ TEST_F(Win32Window, TheMenuKeyShiftF10AndARightClickOpenTheMenuOfTheirRow) {
   // A menu closed without a choice does nothing.
   EXPECT_TRUE(w.Requests.empty());
   EXPECT_EQ(ReadClipboard().Text, L"before");
-  // The menu keys do not leave the list's own keys behind: the selection
-  // still moves.
+  // After Shift+F10 the keys are the list's again: F10's release has not
+  // left the window in menu mode.
+  w.ClickRow(2);
   SetFocus(w.List());
-  w.PressKey(VK_UP);
+  w.TypeKeys({VK_SHIFT, VK_F10});
+  w.TypeKeys({VK_DOWN});
   EXPECT_EQ(w.SelectedRow(), 3);
 }
 
