@@ -3,7 +3,8 @@
 // dialog, the file-manager request, the splitter, the keyboard, the load's
 // progress and stop, the empty list's reasons, muted rows and their
 // tooltips, the picture scaled into the preview, the start-up file, the
-// folder followed, and the window's size on its monitor.
+// folder followed, the window's size on its monitor, a row's menu and its
+// entries, the clipboard, a row dragged out, and the focus frame.
 #include "WindowDriver.h"
 // After windows.h:
 #include <shlobj.h>
