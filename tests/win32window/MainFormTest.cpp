@@ -547,7 +547,13 @@ TEST_F(Win32Window, ASlowLoadShowsItsProgressAndEscOnTheKeyboardStopsItWithTheCo
       5))
       << TextOf(note);
   EXPECT_TRUE(IsWindowVisible(note));
-  EXPECT_TRUE(IsWindowVisible(w.Form().List().ProgressBar()));
+  // The bar shows the count of the files found, no longer only that the
+  // load runs.
+  const HWND bar = w.Form().List().ProgressBar();
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 5);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), std::stoi(TextOf(note).substr(prefix.size())));
+  EXPECT_EQ(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
   // No control has the focus: the key comes to the window as a system key.
   EXPECT_FALSE(IsWindowEnabled(w.Form().btnPath()));
   EXPECT_FALSE(IsWindowEnabled(w.List()));
