@@ -327,8 +327,10 @@ void TfrmMain::RowMenu(LPARAM at) {
   POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   std::int32_t row = -1;
   if (point.x == -1 && point.y == -1) {
-    // From the keyboard: the selected row, at its file name.
+    // From the keyboard: the selected row, scrolled into view, at its file
+    // name.
     row = FCycle->List().Selected();
+    if (row >= 0) SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
     RECT rect{};
     rect.left = LVIR_LABEL;
     if (row < 0 || !SendMessageW(list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect))) return;
