@@ -1125,3 +1125,88 @@ TEST_F(Win32Window, TheFocusedControlHasAFrameInTheHighlightColour) {
     EXPECT_EQ(highlighted(c.Other, 1), 0);
   }
 }
+
+// A drop target that takes a copy: what it was offered and given.
+class TCopyTarget final : public IDropTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
+      *object = static_cast<IDropTarget*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    Offered = *effect;
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    Files = FilesOf(data);
+    *effect &= DROPEFFECT_COPY;
+    ++Drops;
+    return S_OK;
+  }
+
+  DWORD Offered = 0;
+  std::vector<std::wstring> Files;
+  int Drops = 0;
+};
+
+TEST_F(Win32Window, ARowDraggedWithTheMouseOntoADropTargetIsDroppedThereAsACopy) {
+  TWindowDriver w(Folder());
+  RECT window{};
+  GetWindowRect(w.Form().Handle(), &window);
+  // A window below the program's that takes files (not a static control,
+  // which the pointer passes through).
+  const HWND target = CreateWindowExW(WS_EX_TOPMOST, WC_LISTBOXW, L"", WS_POPUP | WS_VISIBLE | WS_BORDER, window.left,
+                                      window.bottom + 20, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(target);
+  TCopyTarget drop;
+  ASSERT_EQ(RegisterDragDrop(target, &drop), S_OK);
+  const POINT from = w.ScreenPointOfRow(2), to{window.left + 100, window.bottom + 70};
+  // The drag runs its own loop on the window's thread; the mouse is moved
+  // from another, as the user's hand would.
+  auto mouse = [](POINT at, DWORD button) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG((at.x * 65536 + 32768) / GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = LONG((at.y * 65536 + 32768) / GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    return input;
+  };
+  std::vector<INPUT> steps{mouse(from, 0), mouse(from, MOUSEEVENTF_LEFTDOWN)};
+  for (int step = 1; step <= 8; ++step)
+    steps.push_back(mouse({from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8}, 0));
+  steps.push_back(mouse(to, 0));
+  steps.push_back(mouse(to, MOUSEEVENTF_LEFTUP));
+  const HANDLE mover = CreateThread(
+      nullptr, 0,
+      [](void* parameter) -> DWORD {
+        auto* inputs = static_cast<std::vector<INPUT>*>(parameter);
+        for (INPUT& input : *inputs) {
+          SendInput(1, &input, sizeof(INPUT));
+          Sleep(60);
+        }
+        return 0;
+      },
+      &steps, 0, nullptr);
+  ASSERT_TRUE(mover);
+  w.PumpUntil([&] { return WaitForSingleObject(mover, 0) == WAIT_OBJECT_0; }, 10);
+  w.PumpFor(200);
+  CloseHandle(mover);
+  RevokeDragDrop(target);
+  DestroyWindow(target);
+  EXPECT_EQ(drop.Drops, 1);
+  EXPECT_EQ(drop.Offered, DWORD(DROPEFFECT_COPY));
+  EXPECT_EQ(drop.Files, std::vector<std::wstring>{Folder() + L"\\c.save"});
+  EXPECT_TRUE(fs::exists(dir_.Path() / L"c.save"));
+}
