@@ -32,6 +32,14 @@ TShellRequest ExplorerRequest(const platform::TNativeString& folder, const platf
   return request;
 }
 
+TShellRequest ExplorerFolderRequest(const platform::TNativeString& folder) {
+  TShellRequest request;
+  request.Program = platform::WithTrailingDelimiter(WindowsFolder()) + L"explorer.exe";
+  request.Directory = folder.empty() ? std::wstring(L".") : folder;
+  request.Parameters = L"\"" + FullPath(request.Directory) + L"\"";
+  return request;
+}
+
 void LaunchThroughShell(HWND owner, const TShellRequest& request) {
   ShellExecuteW(owner, L"open", request.Program.c_str(), request.Parameters.c_str(), request.Directory.c_str(),
                 SW_SHOW);

@@ -1,4 +1,4 @@
-// Opening Explorer with one save file selected.
+// Opening Explorer with one save file selected, or on a save folder.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +24,10 @@ struct TShellRequest {
 // the file's full path in double quotes, which no Windows file name can
 // contain, so that spaces and commas stay part of the name.
 TShellRequest ExplorerRequest(const platform::TNativeString& folder, const platform::TNativeString& fileName);
+
+// The request that opens Explorer on folder (which may be relative to the
+// current directory) with nothing selected: its full path in double quotes.
+TShellRequest ExplorerFolderRequest(const platform::TNativeString& folder);
 
 // Starts a request; the window's default is ShellExecuteW with the verb
 // "open", showing the new window as it is (SW_SHOW), its result ignored.

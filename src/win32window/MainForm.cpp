@@ -1,10 +1,15 @@
 #include "win32window/MainForm.h"
 
+// After windows.h:
+#include <windowsx.h>
+
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "savelist/ViewRules.h"
 #include "win32window/Dpi.h"
+#include "win32window/FocusFrame.h"
 #include "win32window/WindowClass.h"
 
 namespace win32window {
@@ -41,7 +46,28 @@ void MoveControl(HWND control, int left, int top, int width, int height) {
   SetWindowPos(control, nullptr, left, top, std::max(width, 0), std::max(height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// A menu of the system's, destroyed at its end.
+class TMenu {
+ public:
+  TMenu() : menu_(CreatePopupMenu()) {}
+  ~TMenu() {
+    if (menu_) DestroyMenu(menu_);
+  }
+  TMenu(const TMenu&) = delete;
+  TMenu& operator=(const TMenu&) = delete;
+  HMENU Get() const { return menu_; }
+
+ private:
+  HMENU menu_;
+};
+
 }  // namespace
+
+UINT TrackRowMenu(HWND owner, HMENU menu, POINT at) {
+  return UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+}
 
 RECT DefinitionFrame(UINT dpi, POINT at, const RECT& work) {
   const SIZE frame = FrameSize(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi), kStyle, kExStyle, dpi);
@@ -106,13 +132,19 @@ void TfrmMain::CreateControls() {
                                   if (row != FCycle->List().Selected()) FCycle->lstMainClick(row);
                                 },
                                 [this](int column) { FCycle->lstMainColumnClick(column); },
-                                [this] { FCycle->lstMainDblClick(); }});
+                                [this] { FCycle->lstMainDblClick(); },
+                                [this](std::int32_t row) { DragRow(row); }});
   FList->SetIncompleteText(Wide(FTexts.Cycle[wtIncomplete]));
   FlblStatus = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0, 0,
                                handle_, nullptr, instance, nullptr);
   FSplitter = std::make_unique<TSplitter>(handle_, [this](int left) { OnSplitterDragged(left); });
   FPreview = std::make_unique<TPreview>(handle_, FTexts.PreviewCaption);
   FPreviewWidth = Scaled(viewrules::kPreviewWidth);
+  AddFocusFrame(FbtnPath, &FDpi);
+  AddFocusFrame(FList->Handle(), &FDpi);
+  // The system's own focus marks from the start, not only once the keyboard
+  // has been used.
+  SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   ApplyFont();
   LayoutControls();
   FFocus = FbtnPath;
@@ -137,6 +169,23 @@ bool TfrmMain::PreTranslateMessage(MSG& message) {
     FCycle->Reload();
     return true;
   }
+  const bool control = KeyHeld(VK_CONTROL) && !KeyHeld(VK_MENU), shift = KeyHeld(VK_SHIFT);
+  if (keyDown && control && !shift && message.wParam == 'W') {
+    PostMessageW(handle_, WM_CLOSE, 0, 0);
+    return true;
+  }
+  if (keyDown && control && !shift && message.wParam == 'C') {
+    if (!FCycle->Loading()) FCycle->CopySelected();
+    return true;
+  }
+  // Shift+F10 opens the row's menu at its press. Its release is not the
+  // system's either: F10 released alone would enter the window's menu mode.
+  const bool keyUp = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  if (message.wParam == VK_F10 && ((keyDown && shift && !control) || (keyUp && FMenuKeyDown))) {
+    FMenuKeyDown = keyDown;
+    if (keyDown && message.hwnd == FList->Handle()) RowMenu(LPARAM(-1));
+    return true;
+  }
   // Tab, Enter and the button's mnemonic, as in a dialog.
   return IsDialogMessageW(handle_, &message) != FALSE;
 }
@@ -159,6 +208,12 @@ LRESULT TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (LOWORD(wParam) == kPathButtonId && HIWORD(wParam) == BN_CLICKED) {
         if (FCycle && IsWindowEnabled(FbtnPath)) FCycle->btnPathClick(true);
+        return 0;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (FList && FCycle && reinterpret_cast<HWND>(wParam) == FList->Handle()) {
+        RowMenu(lParam);
         return 0;
       }
       break;
@@ -256,6 +311,68 @@ void TfrmMain::ShowError(const std::u16string& message) {
 
 void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) {
   FShellLauncher(handle_, ExplorerRequest(folder, fileName));
+}
+
+void TfrmMain::OpenFolder(const platform::TNativeString& folder) {
+  FShellLauncher(handle_, ExplorerFolderRequest(folder));
+}
+
+void TfrmMain::CopyFile(const TSaveFile& file) { CopyFileToClipboard(handle_, file.Path, Wide(file.Text)); }
+
+void TfrmMain::CopyText(const std::u16string& text) { CopyTextToClipboard(handle_, Wide(text)); }
+
+void TfrmMain::RowMenu(LPARAM at) {
+  const HWND list = FList->Handle();
+  if (!FCycle || FCycle->Loading() || !IsWindowEnabled(list)) return;
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  std::int32_t row = -1;
+  if (point.x == -1 && point.y == -1) {
+    // From the keyboard: the selected row, scrolled into view, at its file
+    // name.
+    row = FCycle->List().Selected();
+    if (row >= 0) SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+    RECT rect{};
+    rect.left = LVIR_LABEL;
+    if (row < 0 || !SendMessageW(list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rect))) return;
+    point = {rect.left + (rect.bottom - rect.top) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(list, &point);
+  } else {
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    ScreenToClient(list, &hit.pt);
+    row = std::int32_t(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  }
+  const TVordaSave* save = FCycle->List().SaveOfItem(row);
+  if (!save) return;
+  // The menu acts on the row it was opened on, which is the selected one.
+  if (row != FCycle->List().Selected()) {
+    FList->ShowSelection(row);
+    FCycle->lstMainClick(row);
+  }
+  const platform::TNativeString fileName = save->FileName;
+  TMenu menu;
+  if (!menu.Get()) return;
+  for (int action = 0; action < saActionCount; ++action)
+    AppendMenuW(menu.Get(), MF_STRING, RowMenuId(TSaveAction(action)),
+                Wide(FCycleTexts.Text(kSaveActionTitles[std::size_t(action)])).c_str());
+  // The double-click's action.
+  SetMenuDefaultItem(menu.Get(), RowMenuId(saShowInFolder), FALSE);
+  const UINT chosen = FPopupMenu(handle_, menu.Get(), point);
+  if (chosen < RowMenuId(TSaveAction(0)) || chosen >= RowMenuId(saActionCount) || !FCycle) return;
+  // The list may have been loaded again while the menu was open: the save
+  // is found by its name, and an entry for one that has gone does nothing.
+  const std::int32_t now = FCycle->List().Find(fileName);
+  if (now >= 0) FCycle->RunAction(TSaveAction(chosen - RowMenuId(TSaveAction(0))), now);
+}
+
+void TfrmMain::DragRow(std::int32_t row) {
+  if (!FCycle || FCycle->Loading()) return;
+  const std::optional<TSaveFile> file = FCycle->FileOfRow(row);
+  if (!file) return;
+  const TComRef<IDataObject> data = FileDataObject(file->Path);
+  // The list's own order and selection stay: the drag only hands the file
+  // out.
+  if (data) FDragDrop(data.Get(), kDragEffects);
 }
 
 void TfrmMain::OnSplitterDragged(int left) {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "win32window/FileManager.h"
 #include "win32window/FolderPicker.h"
 #include "win32window/Preview.h"
+#include "win32window/SaveTransfer.h"
 #include "win32window/SaveListControl.h"
 #include "win32window/Splitter.h"
 #include "win32window/WindowTexts.h"
@@ -28,6 +30,15 @@ namespace win32window {
 // The frame of the window definition at dpi, its top left corner at at,
 // moved and shrunk as little as needed to lie within the work area work.
 RECT DefinitionFrame(UINT dpi, POINT at, const RECT& work);
+
+// Shows a row's menu at a point of the screen and returns the identifier of
+// the entry chosen, 0 for none; the window's default is TrackPopupMenu.
+// Tests put their own in.
+using TPopupMenu = std::function<UINT(HWND owner, HMENU menu, POINT at)>;
+UINT TrackRowMenu(HWND owner, HMENU menu, POINT at);
+
+// The identifier of a row menu's entry for action.
+inline constexpr UINT RowMenuId(TSaveAction action) { return UINT(action) + 1; }
 
 class TfrmMain final : public TSaveListView {
  public:
@@ -47,8 +58,11 @@ class TfrmMain final : public TSaveListView {
   TfrmMain& operator=(const TfrmMain&) = delete;
 
   // What the message loop does with every message before it is dispatched:
-  // Esc stops a load, however the key arrives; F5 reloads; Tab, Enter and
-  // Alt+P as in a dialog. True when the message is not to be dispatched.
+  // Esc stops a load, however the key arrives; F5 reloads; Ctrl+C copies
+  // the selected save; Ctrl+W closes the window; Shift+F10 opens the selected
+  // row's menu; Tab, Enter and Alt+P as in a dialog. True when the message
+  // is not to be dispatched. (The Menu key comes as the system's
+  // WM_CONTEXTMENU.)
   bool PreTranslateMessage(MSG& message);
 
   // Whether closing the window ends the message loop (the program's window
@@ -57,6 +71,9 @@ class TfrmMain final : public TSaveListView {
   // Test hooks: the folder dialog, the file-manager request, and the cycle.
   void SetFolderDialog(TBrowseDialog dialog) { FFolderDialog = std::move(dialog); }
   void SetShellLauncher(TShellLauncher launcher) { FShellLauncher = std::move(launcher); }
+  // Test hooks: the row's menu, and a drag out of the list.
+  void SetPopupMenu(TPopupMenu menu) { FPopupMenu = std::move(menu); }
+  void SetDragDrop(TDragDrop drag) { FDragDrop = std::move(drag); }
   TLoadCycle& Cycle() { return *FCycle; }
 
   HWND Handle() const { return handle_; }
@@ -91,6 +108,9 @@ class TfrmMain final : public TSaveListView {
   bool AskForFolder(platform::TNativeString& folder) override;
   void ShowError(const std::u16string& message) override;
   void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) override;
+  void OpenFolder(const platform::TNativeString& folder) override;
+  void CopyFile(const TSaveFile& file) override;
+  void CopyText(const std::u16string& text) override;
 
  private:
   template <typename T>
@@ -100,6 +120,10 @@ class TfrmMain final : public TSaveListView {
   void FormDestroy();
   void OnActivate(bool active);
   void OnSplitterDragged(int left);
+  // The menu of the row under at (screen coordinates), or of the selected
+  // row at that row when at is -1, -1 (the keyboard's).
+  void RowMenu(LPARAM at);
+  void DragRow(std::int32_t row);
   int Scaled(int pixels) const { return Scale(pixels, FDpi); }
   void ApplyFont();
   void LayoutControls();
@@ -122,11 +146,14 @@ class TfrmMain final : public TSaveListView {
   int FPreviewWidth = 0;
   bool FQuitOnDestroy = false;
   bool FFirstLoad = true;
+  bool FMenuKeyDown = false;  // Shift+F10 pressed: its release is swallowed
   HWND FFocusBeforeLoad = nullptr;  // the focus when the load cycle began
   HWND FFocus = nullptr;            // the focus when the window was last deactivated
 
   TBrowseDialog FFolderDialog = ShowShellFolderDialog;
   TShellLauncher FShellLauncher = LaunchThroughShell;
+  TPopupMenu FPopupMenu = TrackRowMenu;
+  TDragDrop FDragDrop = DragThroughOle;
 };
 
 }  // namespace win32window

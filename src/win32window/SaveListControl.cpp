@@ -132,8 +132,16 @@ void TSaveListControl::ShowEmptyText(const std::wstring& text) {
 void TSaveListControl::ShowProgress(const std::wstring& text, std::int32_t done, std::int32_t found) {
   progressText_ = text;
   // Until the folder is listed the bar only says that the load runs.
-  SendMessageW(bar_, PBM_SETRANGE32, 0, LPARAM(std::max(found, 1)));
-  SendMessageW(bar_, PBM_SETPOS, WPARAM(found > 0 ? done : 0), 0);
+  const bool marquee = found <= 0;
+  const LONG_PTR style = GetWindowLongPtrW(bar_, GWL_STYLE);
+  if (marquee != ((style & PBS_MARQUEE) != 0)) {
+    SetWindowLongPtrW(bar_, GWL_STYLE, marquee ? style | PBS_MARQUEE : style & ~LONG_PTR(PBS_MARQUEE));
+  }
+  SendMessageW(bar_, PBM_SETMARQUEE, WPARAM(marquee && !text.empty()), 0);
+  if (!marquee) {
+    SendMessageW(bar_, PBM_SETRANGE32, 0, LPARAM(found));
+    SendMessageW(bar_, PBM_SETPOS, WPARAM(done), 0);
+  }
   ShowWindow(bar_, text.empty() ? SW_HIDE : SW_SHOWNA);
   UpdateNote();
 }
@@ -180,6 +188,9 @@ LRESULT TSaveListControl::OnNotify(const NMHDR& header) {
     case LVN_ODFINDITEMW: return FindRow(reinterpret_cast<const NMLVFINDITEMW&>(header));
     case LVN_COLUMNCLICK:
       if (events_.ColumnClicked) events_.ColumnClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+      return 0;
+    case LVN_BEGINDRAG:
+      if (events_.DragStarted) events_.DragStarted(reinterpret_cast<const NMLISTVIEW&>(header).iItem);
       return 0;
     case NM_DBLCLK:
       if (events_.DoubleClicked) events_.DoubleClicked();

@@ -26,6 +26,7 @@ class TSaveListControl {
     std::function<void(std::int32_t row)> Selected;  // by the user; -1 for none
     std::function<void(int column)> ColumnClicked;
     std::function<void()> DoubleClicked;
+    std::function<void(std::int32_t row)> DragStarted;  // the row under the pointer
   };
 
   // The list view, with the given column titles, and its note, as children

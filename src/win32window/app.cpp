@@ -1,5 +1,6 @@
-// The program entry of the Windows window: OLE for the folder dialog, the
-// window, and the message loop until the window closes.
+// The program entry of the Windows window: OLE for the folder dialog and
+// for a row dragged out of the list, the window, and the message loop until
+// the window closes.
 #include <windows.h>
 
 #include "platform/native.h"

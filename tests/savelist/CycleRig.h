@@ -48,9 +48,12 @@ inline void WriteSave(const std::filesystem::path& dir, const TSaveSpec& spec) {
   if (spec.ShotWidth == 0) save.Shot.reset();
   // Written beside and renamed into place, as the game does, so that a
   // watch never sees half a file.
-  const std::filesystem::path part = dir / (spec.File + ".part");
+  // The name is UTF-8, whatever the system's code page.
+  const std::filesystem::path file = dir / std::filesystem::path(Native(spec.File));
+  std::filesystem::path part = file;
+  part += ".part";
   savewriter::WriteFile(part, savewriter::BuildSave(save));
-  std::filesystem::rename(part, dir / spec.File);
+  std::filesystem::rename(part, file);
 }
 
 inline void WriteSaves(const std::filesystem::path& dir, const std::vector<std::string>& files) {

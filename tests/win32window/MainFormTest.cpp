@@ -3,7 +3,8 @@
 // dialog, the file-manager request, the splitter, the keyboard, the load's
 // progress and stop, the empty list's reasons, muted rows and their
 // tooltips, the picture scaled into the preview, the start-up file, the
-// folder followed, and the window's size on its monitor.
+// folder followed, the window's size on its monitor, a row's menu and its
+// entries, the clipboard, a row dragged out, and the focus frame.
 #include "WindowDriver.h"
 // After windows.h:
 #include <shlobj.h>
@@ -536,7 +537,7 @@ TEST_F(Win32Window, ASlowLoadShowsItsProgressAndEscOnTheKeyboardStopsItWithTheCo
   EXPECT_EQ(w.RowCount(), 0);
   // The progress over the emptied list while the window waits for the load.
   const HWND note = w.Form().lblNote();
-  const std::wstring prefix = L"Loading saves: ", suffix = L" of 5";
+  const std::wstring prefix = L"Loading saves: ", suffix = L" of 5 (Esc stops)";
   EXPECT_TRUE(w.PumpUntil(
       [&] {
         const std::wstring text = TextOf(note);
@@ -546,7 +547,13 @@ TEST_F(Win32Window, ASlowLoadShowsItsProgressAndEscOnTheKeyboardStopsItWithTheCo
       5))
       << TextOf(note);
   EXPECT_TRUE(IsWindowVisible(note));
-  EXPECT_TRUE(IsWindowVisible(w.Form().List().ProgressBar()));
+  // The bar shows the count of the files found, no longer only that the
+  // load runs.
+  const HWND bar = w.Form().List().ProgressBar();
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 5);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), std::stoi(TextOf(note).substr(prefix.size())));
+  EXPECT_EQ(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
   // No control has the focus: the key comes to the window as a system key.
   EXPECT_FALSE(IsWindowEnabled(w.Form().btnPath()));
   EXPECT_FALSE(IsWindowEnabled(w.List()));
@@ -828,3 +835,378 @@ TEST(Win32WindowFrame, TheDefinitionFitsASmallWorkAreaAndOneAt192Dpi) {
 }
 
 }  // namespace
+
+// What the clipboard holds: its text, the files of its file list, and the
+// drop effect it asks for (0 for none).
+struct TClipboardContents {
+  std::wstring Text;
+  std::vector<std::wstring> Files;
+  DWORD DropEffect = 0;
+};
+
+std::vector<std::wstring> DroppedFiles(HDROP drop) {
+  std::vector<std::wstring> files;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+    DragQueryFileW(drop, i, name.data(), UINT(name.size() + 1));
+    files.push_back(name);
+  }
+  return files;
+}
+
+TClipboardContents ReadClipboard() {
+  TClipboardContents contents;
+  if (!OpenClipboard(nullptr)) return contents;
+  if (HANDLE text = GetClipboardData(CF_UNICODETEXT)) {
+    contents.Text = static_cast<const wchar_t*>(GlobalLock(text));
+    GlobalUnlock(text);
+  }
+  if (HANDLE drop = GetClipboardData(CF_HDROP)) contents.Files = DroppedFiles(static_cast<HDROP>(drop));
+  if (HANDLE effect = GetClipboardData(RegisterClipboardFormatW(CFSTR_PREFERREDDROPEFFECT))) {
+    contents.DropEffect = *static_cast<const DWORD*>(GlobalLock(effect));
+    GlobalUnlock(effect);
+  }
+  CloseClipboard();
+  return contents;
+}
+
+// Text alone on the clipboard, as another program leaves it.
+void PutOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+// A row's menu as it was shown: its entries, the point it was shown at, the
+// row selected meanwhile; answered with the entry choose() gives.
+struct TMenuRecord {
+  int Calls = 0;
+  std::vector<std::wstring> Entries;
+  UINT DefaultId = 0;
+  POINT At{};
+  int Selected = -1;
+};
+
+win32window::TPopupMenu RecordingMenu(TWindowDriver& w, TMenuRecord& record, std::function<UINT()> choose) {
+  return [&w, &record, choose = std::move(choose)](HWND, HMENU menu, POINT at) -> UINT {
+    ++record.Calls;
+    record.Entries.clear();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[128] = {};
+      GetMenuStringW(menu, UINT(i), text, int(std::size(text)), MF_BYPOSITION);
+      record.Entries.push_back(std::to_wstring(GetMenuItemID(menu, i)) + L" " + text);
+    }
+    record.DefaultId = GetMenuDefaultItem(menu, FALSE, 0);
+    record.At = at;
+    record.Selected = w.SelectedRow();
+    return choose();
+  };
+}
+
+const std::vector<std::wstring> kMenuEntries = {L"1 &Show in folder", L"2 &Open folder", L"3 Copy &path",
+                                                L"4 Copy &name"};
+
+TEST_F(Win32Window, TheMenuKeyShiftF10AndARightClickOpenTheMenuOfTheirRow) {
+  TWindowDriver w(Folder());
+  TMenuRecord record;
+  w.Form().SetPopupMenu(RecordingMenu(w, record, [] { return 0u; }));
+  w.ClickRow(2);
+  SetFocus(w.List());
+  PutOnClipboard(L"before");
+  const struct {
+    const char* Name;
+    std::function<void()> Open;
+    int Calls, Row;
+  } cases[] = {
+      {"the Menu key, at the selected row", [&] { w.TypeKeys({VK_APPS}); }, 1, 2},
+      {"Shift+F10, at the selected row", [&] { w.TypeKeys({VK_SHIFT, VK_F10}); }, 1, 2},
+      {"a right click on another row selects it", [&] { w.RightClick(w.ScreenPointOfRow(4)); }, 1, 4},
+      // (and selects none, as a left click there does)
+      {"a right click below the rows opens none", [&] { w.RightClick(w.ScreenPointOfRow(w.RowCount())); }, 0, -1},
+      {"the Menu key on the button opens none",
+       [&] {
+         SetFocus(w.Form().btnPath());
+         w.TypeKeys({VK_APPS});
+       },
+       0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    record = {};
+    c.Open();
+    ASSERT_EQ(record.Calls, c.Calls);
+    EXPECT_EQ(w.SelectedRow(), c.Row);
+    if (c.Calls == 0) continue;
+    EXPECT_EQ(record.Entries, kMenuEntries);
+    EXPECT_EQ(record.DefaultId, 1u);
+    EXPECT_EQ(record.Selected, c.Row);
+    // Shown over its row.
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageW(w.List(), LVM_GETITEMRECT, WPARAM(c.Row), reinterpret_cast<LPARAM>(&row));
+    MapWindowPoints(w.List(), nullptr, reinterpret_cast<POINT*>(&row), 2);
+    EXPECT_TRUE(PtInRect(&row, record.At)) << record.At.x << ", " << record.At.y;
+  }
+  // A menu closed without a choice does nothing.
+  EXPECT_TRUE(w.Requests.empty());
+  EXPECT_EQ(ReadClipboard().Text, L"before");
+  // After Shift+F10 the keys are the list's again: F10's release has not
+  // left the window in menu mode.
+  w.ClickRow(2);
+  SetFocus(w.List());
+  w.TypeKeys({VK_SHIFT, VK_F10});
+  w.TypeKeys({VK_DOWN});
+  EXPECT_EQ(w.SelectedRow(), 3);
+}
+
+TEST_F(Win32Window, EachEntryOfTheRowMenuActsOnTheSaveItWasOpenedOnEvenAfterAReload) {
+  wchar_t windows[MAX_PATH] = {};
+  GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  const std::wstring explorer = std::wstring(windows) + L"\\explorer.exe";
+  const std::wstring damaged = Folder() + L"\\" + kDamaged;
+  const struct {
+    const char* Name;
+    UINT Entry;
+    int Row;
+    const wchar_t* Change;  // a file written (or, with '-' first, deleted) while the menu is open
+    std::wstring Parameters, Text;
+    std::vector<std::wstring> Files;
+  } cases[] = {
+      {"Show in folder", 1, 3, nullptr, L"/select,\"" + damaged + L"\"", L"before", {}},
+      {"Open folder", 2, 3, nullptr, L"\"" + Folder() + L"\"", L"before", {}},
+      {"Copy path", 3, 3, nullptr, L"", damaged, {damaged}},
+      {"Copy name", 4, 4, nullptr, L"", L"\u0416\u0443\u043a.save", {}},
+      {"Copy path of a row moved by a reload", 3, 0, L"0 new.save", L"", Folder() + L"\\A.save",
+       {Folder() + L"\\A.save"}},
+      {"Copy name of a save deleted meanwhile", 4, 1, L"-b.save", L"", L"before", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    WriteFixture(dir.Path());
+    TWindowDriver w(dir.Path().native());
+    TMenuRecord record;
+    w.Form().SetPopupMenu(RecordingMenu(w, record, [&] {
+      if (c.Change) {
+        if (c.Change[0] == L'-')
+          fs::remove(dir.Path() / (c.Change + 1));
+        else
+          savewriter::WriteFile(dir.Path() / c.Change, savewriter::BuildSave(savewriter::SampleSave(2, 1, 1)));
+        const int loads = w.Form().LoadsCompleted();
+        w.Form().Cycle().Reload();
+        w.WaitForLoads(loads + 1);
+      }
+      return c.Entry;
+    }));
+    PutOnClipboard(L"before");
+    w.RightClick(w.ScreenPointOfRow(c.Row));
+    ASSERT_EQ(record.Calls, 1);
+    // The case's folder is not the fixture's: its own paths.
+    auto here = [&](std::wstring text) {
+      for (std::size_t at; (at = text.find(Folder())) != std::wstring::npos;)
+        text.replace(at, Folder().size(), dir.Path().native());
+      return text;
+    };
+    if (c.Parameters.empty()) {
+      EXPECT_TRUE(w.Requests.empty());
+    } else {
+      ASSERT_EQ(w.Requests.size(), 1u);
+      EXPECT_EQ(w.Requests[0].Program, explorer);
+      EXPECT_EQ(w.Requests[0].Parameters, here(c.Parameters));
+    }
+    const TClipboardContents clipboard = ReadClipboard();
+    EXPECT_EQ(clipboard.Text, here(c.Text));
+    std::vector<std::wstring> files;
+    for (const std::wstring& file : c.Files) files.push_back(here(file));
+    EXPECT_EQ(clipboard.Files, files);
+    EXPECT_EQ(clipboard.DropEffect, files.empty() ? 0u : DWORD(DROPEFFECT_COPY));
+  }
+}
+
+TEST_F(Win32Window, CtrlCCopiesTheSelectedSaveFromListOrButtonAndCtrlWClosesTheWindow) {
+  TWindowDriver w(Folder());
+  w.ClickRow(1);
+  const struct {
+    const char* Name;
+    HWND Focus;
+  } cases[] = {{"the list", w.List()}, {"the button", w.Form().btnPath()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PutOnClipboard(L"before");
+    SetFocus(c.Focus);
+    w.TypeKeys({VK_CONTROL, 'C'});
+    const TClipboardContents clipboard = ReadClipboard();
+    EXPECT_EQ(clipboard.Text, Folder() + L"\\b.save");
+    EXPECT_EQ(clipboard.Files, std::vector<std::wstring>{Folder() + L"\\b.save"});
+    EXPECT_EQ(clipboard.DropEffect, DWORD(DROPEFFECT_COPY));
+  }
+  // C alone types in the list: it goes to the file name that begins so.
+  SetFocus(w.List());
+  w.TypeKeys({'C'});
+  EXPECT_EQ(w.SelectedRow(), 2);
+  const HWND window = w.Form().Handle();
+  w.TypeKeys({VK_CONTROL, 'W'});
+  EXPECT_TRUE(w.PumpUntil([&] { return !IsWindow(window); }, 5));
+}
+
+// Formats a data object offers, and the files of its file list.
+std::vector<std::wstring> FilesOf(IDataObject* data) {
+  FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  if (FAILED(data->GetData(&format, &medium))) return {};
+  std::vector<std::wstring> files = DroppedFiles(static_cast<HDROP>(medium.hGlobal));
+  ReleaseStgMedium(&medium);
+  return files;
+}
+
+TEST_F(Win32Window, ARowDraggedOutCarriesItsFileForCopyingOnlyAndTheListStaysAsItWas) {
+  TWindowDriver w(Folder());
+  struct {
+    int Calls = 0;
+    std::vector<std::wstring> Files;
+    DWORD Effects = 0;
+  } drag;
+  w.Form().SetDragDrop([&drag](IDataObject* data, DWORD effects) {
+    ++drag.Calls;
+    drag.Files = FilesOf(data);
+    drag.Effects = effects;
+  });
+  const std::vector<std::wstring> before = w.Column(0);
+  // Pressed on row 3 (not the selected one) and pulled out of the window.
+  RECT window{};
+  GetWindowRect(w.Form().Handle(), &window);
+  const POINT from = w.ScreenPointOfRow(3);
+  w.DragMouse(from, {from.x + 40, window.bottom + 30});
+  ASSERT_EQ(drag.Calls, 1);
+  EXPECT_EQ(drag.Files, std::vector<std::wstring>{Folder() + L"\\" + kDamaged});
+  EXPECT_EQ(drag.Effects, DWORD(DROPEFFECT_COPY));
+  EXPECT_EQ(w.Column(0), before);
+  EXPECT_TRUE(fs::exists(dir_.Path() / kDamaged));
+}
+
+TEST_F(Win32Window, TheShellsDataObjectOfASaveListsItsFile) {
+  const std::wstring file = Folder() + L"\\c.save";
+  const win32window::TComRef<IDataObject> data = win32window::FileDataObject(file);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(FilesOf(data.Get()), std::vector<std::wstring>{file});
+  EXPECT_FALSE(win32window::FileDataObject(Folder() + L"\\no such.save"));
+}
+
+TEST_F(Win32Window, TheFocusedControlHasAFrameInTheHighlightColour) {
+  TWindowDriver w(Folder());
+  const std::uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+  // The highlighted pixels of the outer two rings, at the middle of each
+  // edge: ring 0 is the outermost. (The default button draws a ring of its
+  // own, one pixel wide, in the same colour.)
+  auto highlighted = [&](HWND control, int ring) {
+    SIZE size{};
+    const std::vector<std::uint32_t> pixels = TWindowDriver::Capture(control, size, true);
+    auto at = [&](int x, int y) { return pixels[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)]; };
+    return int(at(ring, size.cy / 2) == highlight) + int(at(size.cx - 1 - ring, size.cy / 2) == highlight) +
+           int(at(size.cx / 2, ring) == highlight) + int(at(size.cx / 2, size.cy - 1 - ring) == highlight);
+  };
+  const struct {
+    const char* Name;
+    HWND Focus, Other;
+  } cases[] = {{"the list", w.List(), w.Form().btnPath()},
+               {"the button", w.Form().btnPath(), w.List()},
+               {"the list again", w.List(), w.Form().btnPath()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetFocus(c.Focus);
+    w.PumpFor(200);
+    EXPECT_EQ(highlighted(c.Focus, 0), 4);
+    EXPECT_EQ(highlighted(c.Focus, 1), 4);
+    EXPECT_EQ(highlighted(c.Other, 1), 0);
+  }
+}
+
+// A drop target that takes a copy: what it was offered and given.
+class TCopyTarget final : public IDropTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
+      *object = static_cast<IDropTarget*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    Offered = *effect;
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    Files = FilesOf(data);
+    *effect &= DROPEFFECT_COPY;
+    ++Drops;
+    return S_OK;
+  }
+
+  DWORD Offered = 0;
+  std::vector<std::wstring> Files;
+  int Drops = 0;
+};
+
+TEST_F(Win32Window, ARowDraggedWithTheMouseOntoADropTargetIsDroppedThereAsACopy) {
+  TWindowDriver w(Folder());
+  RECT window{};
+  GetWindowRect(w.Form().Handle(), &window);
+  // A window below the program's that takes files (not a static control,
+  // which the pointer passes through).
+  const HWND target = CreateWindowExW(WS_EX_TOPMOST, WC_LISTBOXW, L"", WS_POPUP | WS_VISIBLE | WS_BORDER, window.left,
+                                      window.bottom + 20, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(target);
+  TCopyTarget drop;
+  ASSERT_EQ(RegisterDragDrop(target, &drop), S_OK);
+  const POINT from = w.ScreenPointOfRow(2), to{window.left + 100, window.bottom + 70};
+  // The drag runs its own loop on the window's thread; the mouse is moved
+  // from another, as the user's hand would.
+  auto mouse = [](POINT at, DWORD button) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG((at.x * 65536 + 32768) / GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = LONG((at.y * 65536 + 32768) / GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    return input;
+  };
+  std::vector<INPUT> steps{mouse(from, 0), mouse(from, MOUSEEVENTF_LEFTDOWN)};
+  for (int step = 1; step <= 8; ++step)
+    steps.push_back(mouse({from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8}, 0));
+  steps.push_back(mouse(to, 0));
+  steps.push_back(mouse(to, MOUSEEVENTF_LEFTUP));
+  const HANDLE mover = CreateThread(
+      nullptr, 0,
+      [](void* parameter) -> DWORD {
+        auto* inputs = static_cast<std::vector<INPUT>*>(parameter);
+        for (INPUT& input : *inputs) {
+          SendInput(1, &input, sizeof(INPUT));
+          Sleep(60);
+        }
+        return 0;
+      },
+      &steps, 0, nullptr);
+  ASSERT_TRUE(mover);
+  w.PumpUntil([&] { return WaitForSingleObject(mover, 0) == WAIT_OBJECT_0; }, 10);
+  w.PumpFor(200);
+  CloseHandle(mover);
+  RevokeDragDrop(target);
+  DestroyWindow(target);
+  EXPECT_EQ(drop.Drops, 1);
+  EXPECT_EQ(drop.Offered, DWORD(DROPEFFECT_COPY));
+  EXPECT_EQ(drop.Files, std::vector<std::wstring>{Folder() + L"\\c.save"});
+  EXPECT_TRUE(fs::exists(dir_.Path() / L"c.save"));
+}

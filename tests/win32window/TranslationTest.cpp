@@ -4,7 +4,9 @@
 // untranslated. Each run has its language in PELLOMAR_TEST_UI (with LC_ALL
 // set to match).
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "../support/RunProgramWin32.h"
 #include "../support/TempDir.h"
@@ -33,6 +35,7 @@ struct TLanguageCase {
   const wchar_t* NoPlayTime;  // of none
   const wchar_t* NoTimeStamp;
   const wchar_t* Incomplete;  // the tooltip of a damaged save
+  const wchar_t* Menu[4];     // a row's menu
 };
 
 const TLanguageCase kLanguages[] = {
@@ -50,7 +53,11 @@ const TLanguageCase kLanguages[] = {
      L"<\u043d\u0435\u0442>",
      L"\u042d\u0442\u043e \u0441\u043e\u0445\u0440\u0430\u043d\u0435\u043d\u0438\u0435 \u043d\u0435 "
      L"\u0443\u0434\u0430\u043b\u043e\u0441\u044c \u043f\u0440\u043e\u0447\u0438\u0442\u0430\u0442\u044c "
-     L"\u043f\u043e\u043b\u043d\u043e\u0441\u0442\u044c\u044e."},
+     L"\u043f\u043e\u043b\u043d\u043e\u0441\u0442\u044c\u044e.",
+     {L"&\u041f\u043e\u043a\u0430\u0437\u0430\u0442\u044c \u0432 \u043f\u0430\u043f\u043a\u0435",
+      L"&\u041e\u0442\u043a\u0440\u044b\u0442\u044c \u043f\u0430\u043f\u043a\u0443",
+      L"\u041a\u043e\u043f\u0438\u0440\u043e\u0432\u0430\u0442\u044c \u043f&\u0443\u0442\u044c",
+      L"\u041a\u043e\u043f\u0438\u0440\u043e\u0432\u0430\u0442\u044c &\u0438\u043c\u044f"}},
     {"de",
      0x07,
      true,
@@ -60,7 +67,8 @@ const TLanguageCase kLanguages[] = {
      L"1 Tag, 2 Stunden, 3 Minuten",
      L"0 Tage, 0 Stunden, 0 Minuten",
      L"<keine>",
-     L"Dieser Spielstand konnte nicht vollst\u00e4ndig gelesen werden."},
+     L"Dieser Spielstand konnte nicht vollst\u00e4ndig gelesen werden.",
+     {L"Im &Ordner zeigen", L"Ordner \u00f6&ffnen", L"&Pfad kopieren", L"&Namen kopieren"}},
     // No translation: neither another language's texts nor the names the
     // program keeps its messages under.
     {"en",
@@ -72,7 +80,8 @@ const TLanguageCase kLanguages[] = {
      L"1 day, 2 hours, 3 minutes",
      L"0 days, 0 hours, 0 minutes",
      L"<none>",
-     L"This save could not be read completely."},
+     L"This save could not be read completely.",
+     {L"&Show in folder", L"&Open folder", L"Copy &path", L"Copy &name"}},
 };
 
 TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogether) {
@@ -113,6 +122,18 @@ TEST(Win32Translation, TheWindowAndTheTextTableFollowTheInterfaceLanguageTogethe
     // tooltip, with the pointer away from the list.
     SetCursorPos(0, 0);
     EXPECT_EQ(w.InfoTip(1), c->Incomplete);
+    // A row's menu, opened by a right click on the row.
+    std::vector<std::wstring> menu;
+    w.Form().SetPopupMenu([&menu](HWND, HMENU shown, POINT) {
+      for (int i = 0; i < GetMenuItemCount(shown); ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(shown, UINT(i), text, int(std::size(text)), MF_BYPOSITION);
+        menu.push_back(text);
+      }
+      return 0u;
+    });
+    w.RightClick(w.ScreenPointOfRow(0));
+    EXPECT_EQ(menu, std::vector<std::wstring>(std::begin(c->Menu), std::end(c->Menu)));
   }
   // The lister takes the same translation: the window's titles and the
   // text table's words.

@@ -8,10 +8,13 @@
 // After windows.h:
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windowsx.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -191,6 +194,33 @@ class TWindowDriver {
     PumpFor(100);
   }
 
+  // Keys pressed on the keyboard in their order and released the other way
+  // round (a chord such as Ctrl+C), all in one go.
+  void TypeKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) inputs.push_back(KeyInput(key, 0));
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) inputs.push_back(KeyInput(*key, KEYEVENTF_KEYUP));
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpFor(150);
+  }
+
+  // A click of the right mouse button at a point of the screen: the move,
+  // the press and the release in one go, as a control that follows the
+  // button in a loop of its own waits for the release.
+  void RightClick(POINT at) {
+    INPUT inputs[3] = {MouseInput(at, 0), MouseInput(at, MOUSEEVENTF_RIGHTDOWN), MouseInput(at, MOUSEEVENTF_RIGHTUP)};
+    SendInput(3, inputs, sizeof(INPUT));
+    PumpFor(150);
+  }
+
+  // row's point of RowPoint on the screen.
+  POINT ScreenPointOfRow(int row) const {
+    const LPARAM at = RowPoint(row);
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ClientToScreen(List(), &point);
+    return point;
+  }
+
   // The mouse pressed at from, moved to to in steps and released there, in
   // screen coordinates.
   void DragMouse(POINT from, POINT to) {
@@ -202,14 +232,20 @@ class TWindowDriver {
   }
 
   // The client area of window as the screen shows it, pixel by pixel
-  // (0x00RRGGBB), row by row from the top.
-  static std::vector<std::uint32_t> Capture(HWND window, SIZE& size) {
+  // (0x00RRGGBB), row by row from the top; with whole, the window with its
+  // frame and borders.
+  static std::vector<std::uint32_t> Capture(HWND window, SIZE& size, bool whole = false) {
     RECT client{};
-    GetClientRect(window, &client);
+    if (whole) {
+      GetWindowRect(window, &client);
+      OffsetRect(&client, -client.left, -client.top);
+    } else {
+      GetClientRect(window, &client);
+    }
     size = {client.right, client.bottom};
     std::vector<std::uint32_t> pixels(std::size_t(size.cx) * std::size_t(size.cy));
     if (pixels.empty()) return pixels;
-    HDC screen = GetDC(window);
+    HDC screen = whole ? GetWindowDC(window) : GetDC(window);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -267,7 +303,16 @@ class TWindowDriver {
   std::vector<win32window::TShellRequest> Requests;
 
  private:
-  void MoveMouse(POINT to, DWORD button) {
+  static INPUT KeyInput(WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    // The Menu key is one of the keys of the extended keyboard.
+    input.ki.dwFlags = flags | (key == VK_APPS ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+  }
+
+  static INPUT MouseInput(POINT to, DWORD button) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -276,6 +321,11 @@ class TWindowDriver {
     input.mi.dx = LONG((to.x * 65536 + 32768) / width);
     input.mi.dy = LONG((to.y * 65536 + 32768) / height);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    return input;
+  }
+
+  void MoveMouse(POINT to, DWORD button) {
+    INPUT input = MouseInput(to, button);
     SendInput(1, &input, sizeof(INPUT));
     PumpFor(50);
   }
