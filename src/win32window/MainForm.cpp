@@ -317,7 +317,7 @@ void TfrmMain::OpenFolder(const platform::TNativeString& folder) {
   FShellLauncher(handle_, ExplorerFolderRequest(folder));
 }
 
-void TfrmMain::CopyFile(const TSaveFile& file) { CopyFileToClipboard(handle_, file.Path, Wide(file.Text)); }
+void TfrmMain::CopySave(const TSaveFile& file) { CopyFileToClipboard(handle_, file.Path, Wide(file.Text)); }
 
 void TfrmMain::CopyText(const std::u16string& text) { CopyTextToClipboard(handle_, Wide(text)); }
 

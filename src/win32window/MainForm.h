@@ -109,7 +109,7 @@ class TfrmMain final : public TSaveListView {
   void ShowError(const std::u16string& message) override;
   void OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) override;
   void OpenFolder(const platform::TNativeString& folder) override;
-  void CopyFile(const TSaveFile& file) override;
+  void CopySave(const TSaveFile& file) override;
   void CopyText(const std::u16string& text) override;
 
  private:
