@@ -272,9 +272,17 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       TSaveReader reader;
       TGate gate(*this);
       reader.SetGate(&gate);
-      reader.SetPixelSink(settings_->Pixels);
+      // The caller's settings are there only while the load waits for its
+      // workers: a worker that starts after the load was left behind must
+      // not look at them.
+      bool leftBehind = false;
+      {
+        const std::lock_guard lock(mutex_);
+        leftBehind = abandoned_;
+        if (!leftBehind) reader.SetPixelSink(settings_->Pixels);
+      }
       reader.SetStop(&halt_);
-      for (bool more = true; more;) {
+      for (bool more = !leftBehind; more;) {
         std::size_t index = 0;
         {
           const std::lock_guard lock(mutex_);
