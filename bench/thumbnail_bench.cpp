@@ -108,10 +108,11 @@ int main(int argc, char** argv) {
         floors.push_back(PassPerSave(Floor, saves, size, outputs));
         ratios.push_back(program.back() / floors.back());
       }
-      std::printf("%4u saves of %4d x %4d to %3s px: %6.2f ms per save, %6.0f ms for the folder; floor %6.2f ms, "
-                  "ratio %.2f\n",
-                  spec.Count, spec.Width, spec.Height, size, bench::Median(program),
-                  bench::Median(program) * spec.Count, bench::Median(floors), bench::Median(ratios));
+      std::printf(
+          "%4u saves of %4d x %4d to %3s px: %6.2f ms per save, %6.0f ms for the folder; floor %6.2f ms, "
+          "ratio %.2f\n",
+          spec.Count, spec.Width, spec.Height, size, bench::Median(program), bench::Median(program) * spec.Count,
+          bench::Median(floors), bench::Median(ratios));
     }
     fs::remove_all(root);
   }

@@ -139,10 +139,11 @@ void Memory(const fs::path& cache) {
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof(memory);
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-  std::printf("%6d saves of 1920 x 1080: %d of them previewed, %.1f ms each; peak memory %.0f MiB working set, "
-              "%.0f MiB committed\n",
-              rows, shown, previews / std::max(rows, 1), double(memory.PeakWorkingSetSize) / (1 << 20),
-              double(memory.PeakPagefileUsage) / (1 << 20));
+  std::printf(
+      "%6d saves of 1920 x 1080: %d of them previewed, %.1f ms each; peak memory %.0f MiB working set, "
+      "%.0f MiB committed\n",
+      rows, shown, previews / std::max(rows, 1), double(memory.PeakWorkingSetSize) / (1 << 20),
+      double(memory.PeakPagefileUsage) / (1 << 20));
 }
 
 }  // namespace

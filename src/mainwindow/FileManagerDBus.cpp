@@ -42,4 +42,3 @@ void ShowInFileManager(const QString& folder, const platform::TNativeString& fil
     w->deleteLater();
   });
 }
-

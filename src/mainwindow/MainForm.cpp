@@ -3,11 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -22,8 +22,8 @@
 #include "mainwindow/SaveMime.h"
 #include "mainwindow/SaveTreeView.h"
 #include "mainwindow/SortHeader.h"
-#include "savelist/ViewRules.h"
 #include "savelist/ColumnWidths.h"
+#include "savelist/ViewRules.h"
 #include "ui_MainForm.h"
 
 namespace {
@@ -221,9 +221,7 @@ void TfrmMain::ShowSelection(std::int32_t row) {
   FSelecting = false;
 }
 
-void TfrmMain::ShowEmptyText(const std::u16string& text) {
-  ui->lstMain->SetEmptyText(QString::fromStdU16String(text));
-}
+void TfrmMain::ShowEmptyText(const std::u16string& text) { ui->lstMain->SetEmptyText(QString::fromStdU16String(text)); }
 
 void TfrmMain::ShowProgress(const std::u16string& text, std::int32_t done, std::int32_t found) {
   ui->lstMain->SetEmptyText(QString::fromStdU16String(text));
@@ -271,7 +269,9 @@ void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const plat
 
 void TfrmMain::OpenFolder(const platform::TNativeString& folder) { FOpenFileManager(FromNative(folder), {}); }
 
-void TfrmMain::CopySave(const TSaveFile& file) { QGuiApplication::clipboard()->setMimeData(SaveMimeData(file).release()); }
+void TfrmMain::CopySave(const TSaveFile& file) {
+  QGuiApplication::clipboard()->setMimeData(SaveMimeData(file).release());
+}
 
 void TfrmMain::CopyText(const std::u16string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));

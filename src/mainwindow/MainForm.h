@@ -114,8 +114,8 @@ class TfrmMain final : public QWidget, private TSaveListView {
   std::unique_ptr<Ui::TfrmMain> ui;
   TQtWindowTexts FTexts;
   TLoadCycle FCycle{*this, FTexts};
-  TSaveListModel* FRows = nullptr;  // owned by the window
-  TSortHeader* FHeader = nullptr;   // owned by the list
+  TSaveListModel* FRows = nullptr;    // owned by the window
+  TSortHeader* FHeader = nullptr;     // owned by the list
   QProgressBar* FProgress = nullptr;  // owned by the window
   QTimer* FProgressTimer = nullptr;
   QTimer* FFollowTimer = nullptr;

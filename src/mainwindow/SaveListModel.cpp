@@ -1,9 +1,9 @@
 #include "mainwindow/SaveListModel.h"
 
-#include "mainwindow/SaveMime.h"
-
 #include <QCoreApplication>
 #include <QString>
+
+#include "mainwindow/SaveMime.h"
 
 TSaveListModel::TSaveListModel(const TSaveList& list, const TWindowTextSource& texts, QObject* parent)
     : QAbstractTableModel(parent), list_(list), texts_(texts) {}

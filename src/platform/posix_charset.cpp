@@ -1,5 +1,4 @@
 #include <pthread.h>
-
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 

@@ -116,16 +116,17 @@ void TLoadCycle::StartLoad() {
     folderGone_ = false;
   }
   std::unique_ptr<platform::TFolderWatch> watch =
-      watchFactory_ ? watchFactory_(path_, [this](const platform::TFolderChanges& changes) {
-        bool post = false;
-        {
-          const std::lock_guard<std::mutex> hold(changesLock_);
-          renames_.insert(renames_.end(), changes.Renames.begin(), changes.Renames.end());
-          folderGone_ = folderGone_ || changes.FolderGone;
-          post = !std::exchange(changePosted_, true);
-        }
-        if (post) view_.Post(ceFolderChanged);
-      })
+      watchFactory_ ? watchFactory_(path_,
+                                    [this](const platform::TFolderChanges& changes) {
+                                      bool post = false;
+                                      {
+                                        const std::lock_guard<std::mutex> hold(changesLock_);
+                                        renames_.insert(renames_.end(), changes.Renames.begin(), changes.Renames.end());
+                                        folderGone_ = folderGone_ || changes.FolderGone;
+                                        post = !std::exchange(changePosted_, true);
+                                      }
+                                      if (post) view_.Post(ceFolderChanged);
+                                    })
                     : nullptr;
   watchFailure_ = watch ? watch->Failure() : std::string();
   if (watch && watch->Active()) watch_ = std::move(watch);

@@ -10,8 +10,8 @@
 #include "platform/native.h"
 #include "savedata/SaveColumns.h"
 #include "savedata/SaveOrder.h"
-#include "savelist/ViewRules.h"
 #include "savedata/VordaSave.h"
+#include "savelist/ViewRules.h"
 
 // One row: the record it shows (owned by the collection, which must outlive
 // the row), its texts, and its rank on every column among the rows of its

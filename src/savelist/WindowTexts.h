@@ -37,7 +37,8 @@ inline constexpr std::array<const char*, wtCount> kWindowTexts = {
     TranslatableText("TfrmMain", "This folder cannot be read: %1"),
     TranslatableText("TfrmMain", "An unexpected error ended the loading of the folder."),
     TranslatableText("TfrmMain", "This save could not be read completely."),
-    TranslatableText("TfrmMain", "The system reports no changes of this folder (%1): it is looked at every few seconds."),
+    TranslatableText("TfrmMain",
+                     "The system reports no changes of this folder (%1): it is looked at every few seconds."),
     // The row's menu; "&" marks the key that picks an entry.
     TranslatableText("TfrmMain", "&Show in folder"),
     TranslatableText("TfrmMain", "&Open folder"),

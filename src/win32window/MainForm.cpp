@@ -132,8 +132,7 @@ void TfrmMain::CreateControls() {
                                   if (row != FCycle->List().Selected()) FCycle->lstMainClick(row);
                                 },
                                 [this](int column) { FCycle->lstMainColumnClick(column); },
-                                [this] { FCycle->lstMainDblClick(); },
-                                [this](std::int32_t row) { DragRow(row); }});
+                                [this] { FCycle->lstMainDblClick(); }, [this](std::int32_t row) { DragRow(row); }});
   FList->SetIncompleteText(Wide(FTexts.Cycle[wtIncomplete]));
   FlblStatus = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0, 0,
                                handle_, nullptr, instance, nullptr);

@@ -20,8 +20,8 @@
 #include "win32window/FileManager.h"
 #include "win32window/FolderPicker.h"
 #include "win32window/Preview.h"
-#include "win32window/SaveTransfer.h"
 #include "win32window/SaveListControl.h"
+#include "win32window/SaveTransfer.h"
 #include "win32window/Splitter.h"
 #include "win32window/WindowTexts.h"
 
@@ -146,7 +146,7 @@ class TfrmMain final : public TSaveListView {
   int FPreviewWidth = 0;
   bool FQuitOnDestroy = false;
   bool FFirstLoad = true;
-  bool FMenuKeyDown = false;  // Shift+F10 pressed: its release is swallowed
+  bool FMenuKeyDown = false;        // Shift+F10 pressed: its release is swallowed
   HWND FFocusBeforeLoad = nullptr;  // the focus when the load cycle began
   HWND FFocus = nullptr;            // the focus when the window was last deactivated
 

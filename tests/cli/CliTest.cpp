@@ -274,9 +274,9 @@ TEST(Cli, TableMarksAnIncompleteSaveAfterItsName) {
   savewriter::Bytes longCut = savewriter::BuildSave(longTexts);
   longCut.resize(longCut.size() - 20);
   savewriter::WriteFile(dir.Path() / "long.save", longCut);
-  for (const std::vector<std::string>& args : {std::vector<std::string>{dir.Path().string()},
-                                               std::vector<std::string>{"--jobs", "1", dir.Path().string()},
-                                               std::vector<std::string>{"--sort", "Name", dir.Path().string()}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{dir.Path().string()}, std::vector<std::string>{"--jobs", "1", dir.Path().string()},
+        std::vector<std::string>{"--sort", "Name", dir.Path().string()}}) {
     const ProgramResult run = Cli(args);
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<std::string> lines = LinesOf(run.Out);

@@ -19,7 +19,8 @@ void TDragAndFocusTest::aDraggedRowIsTheSaveFileForCopyingOnly() {
   WriteThreeSaves(dir.path());
   // A name that is not valid UTF-8 still names its file in the URI.
   const QByteArray oddName("\xff odd.save");
-  savewriter::WriteFile(PathOf(dir.path()) / std::string(oddName.constData()), savewriter::BuildSave(SaveWithShot(4, 2, 2)));
+  savewriter::WriteFile(PathOf(dir.path()) / std::string(oddName.constData()),
+                        savewriter::BuildSave(SaveWithShot(4, 2, 2)));
   Window w(Args(dir.path()));
   w.Load();
   QAbstractItemModel* model = w.list->model();

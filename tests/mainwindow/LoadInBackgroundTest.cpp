@@ -3,13 +3,12 @@
 // closing during a load ends it at once, and every save previews its own
 // screenshot whether or not the window kept it in memory.
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
-
-#include <QProgressBar>
 
 #include "WindowFixture.h"
 #include "mainwindow/SaveTreeView.h"

@@ -51,9 +51,8 @@ void ShowFocused(Window& w) {
 // while the window serves the X selection.
 QByteArray Paste(const QString& target) {
   QProcess xclip;
-  xclip.start(QStringLiteral("xclip"),
-              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-               target});
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                        QStringLiteral("-t"), target});
   QElapsedTimer limit;
   limit.start();
   while (xclip.state() != QProcess::NotRunning && limit.elapsed() < 10000) {

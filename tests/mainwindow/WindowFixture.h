@@ -172,7 +172,7 @@ struct Window {
     const auto* header = qobject_cast<const TSortHeader*>(Header());
     const int column = ArrowColumn();
     return header && column >= 0 && header->Arrow(column) == viewrules::saDown ? Qt::DescendingOrder
-                                                                                : Qt::AscendingOrder;
+                                                                               : Qt::AscendingOrder;
   }
 
   // The records behind the rows, whatever their order.

@@ -176,7 +176,8 @@ TEST_F(Installed, MetainfoNamesAScreenshotKeptInTheRepository) {
   const std::size_t at = metainfo.find(prefix);
   ASSERT_NE(at, std::string::npos) << metainfo;
   const std::size_t end = metainfo.find('<', at);
-  const fs::path picture = fs::path(PELLOMAR_SOURCE_DIR) / metainfo.substr(at + prefix.size(), end - at - prefix.size());
+  const fs::path picture =
+      fs::path(PELLOMAR_SOURCE_DIR) / metainfo.substr(at + prefix.size(), end - at - prefix.size());
   const std::string png = ReadText(picture);
   ASSERT_GE(png.size(), 24u) << picture;
   EXPECT_EQ(png.substr(1, 3), "PNG");

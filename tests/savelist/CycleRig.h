@@ -192,7 +192,7 @@ class TStandInView final : public TSaveListView {
   std::vector<TProgress> Progress;
   std::vector<TPreview> Previews;
   std::vector<std::u16string> Errors;
-  TSaveFile Copied;  // the clipboard
+  TSaveFile Copied;                                   // the clipboard
   std::function<bool(platform::TNativeString&)> Ask;  // the folder dialog; cancelled when unset
   std::function<void()> WhileError;                   // while the message box is up
 

@@ -37,7 +37,8 @@ TEST(SaveActions, EachMenuEntryActsOnTheSaveOfItsRow) {
       {saOpenFolder, 1, "OpenFolder(" + folder + ")"},
       {saCopyPath, 1, "CopySave(" + PathText(dir.Path(), "b.save") + ", " + PathText(dir.Path(), "b.save") + ")"},
       {saCopyName, 1, "CopyText(b.save)"},
-      {saCopyPath, 2, "CopySave(" + PathText(dir.Path(), "damaged.save") + ", " + PathText(dir.Path(), "damaged.save") + ")"},
+      {saCopyPath, 2,
+       "CopySave(" + PathText(dir.Path(), "damaged.save") + ", " + PathText(dir.Path(), "damaged.save") + ")"},
       {saShowInFolder, 2, "OpenFileManager(" + folder + ", damaged.save)"},
   };
   for (const TCase& c : cases) {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -104,4 +104,3 @@ class TStuckScope {
   TStuckScope(const TStuckScope&) = delete;
   TStuckScope& operator=(const TStuckScope&) = delete;
 };
-

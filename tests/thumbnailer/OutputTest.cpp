@@ -67,8 +67,8 @@ void PrintTo(const Snapshot& s, std::ostream* out) {
     *out << "{nothing}";
     return;
   }
-  *out << "{type " << std::oct << s.Type << std::dec << ", inode " << s.Inode << ", link \"" << s.LinkTarget
-       << "\", " << s.Content.size() << " bytes}";
+  *out << "{type " << std::oct << s.Type << std::dec << ", inode " << s.Inode << ", link \"" << s.LinkTarget << "\", "
+       << s.Content.size() << " bytes}";
 }
 
 Snapshot Take(const fs::path& path) {
@@ -157,27 +157,39 @@ std::vector<OutputCase> OutputCases() {
          output = folder / "in.save";
          return true;
        },
-       Outcome::kRefused, {}, {}, "it is the input file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is the input file"},
       {"the_input_named_another_way",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "." / "in.save";
          return true;
        },
-       Outcome::kRefused, {}, {}, "it is the input file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is the input file"},
       {"a_hard_link_to_the_input",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          fs::create_hard_link(folder / "in.save", output);
          return true;
        },
-       Outcome::kRefused, {}, {}, "it is the input file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is the input file"},
       {"a_symbolic_link_to_the_input",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          fs::create_symlink("in.save", output);
          return true;
        },
-       Outcome::kRefused, {}, {}, "it is the input file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is the input file"},
       {"a_symbolic_link_to_another_file",
        [](const fs::path& folder, fs::path& output) {
          WriteText(folder / "other.png", kOldThumbnail);
@@ -185,27 +197,39 @@ std::vector<OutputCase> OutputCases() {
          fs::create_symlink("other.png", output);
          return true;
        },
-       Outcome::kReplaced, {"other.png"}, {}, ""},
+       Outcome::kReplaced,
+       {"other.png"},
+       {},
+       ""},
       {"a_symbolic_link_to_a_device",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          fs::create_symlink("/dev/null", output);
          return true;
        },
-       Outcome::kReplaced, {}, {}, ""},
+       Outcome::kReplaced,
+       {},
+       {},
+       ""},
       {"a_dangling_symbolic_link",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          fs::create_symlink("nowhere.png", output);
          return true;
        },
-       Outcome::kReplaced, {}, {}, ""},
+       Outcome::kReplaced,
+       {},
+       {},
+       ""},
       {"a_fifo",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          return mkfifo(output.c_str(), 0644) == 0;
        },
-       Outcome::kRefused, {}, {}, "it is not a regular file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is not a regular file"},
       {"a_device_node",
        [](const fs::path& folder, fs::path& output) {
          // The numbers of /dev/full, in a folder of the test's own: every
@@ -214,13 +238,19 @@ std::vector<OutputCase> OutputCases() {
          output = folder / "out.png";
          return mknod(output.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
        },
-       Outcome::kRefused, {}, {}, "it is not a regular file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is not a regular file"},
       {"a_folder",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          return fs::create_directory(output);
        },
-       Outcome::kRefused, {}, {}, "it is not a regular file"},
+       Outcome::kRefused,
+       {},
+       {},
+       "it is not a regular file"},
       {"an_existing_thumbnail", existing, Outcome::kReplaced, {}, {}, ""},
       {"an_existing_thumbnail_with_a_second_link",
        [](const fs::path& folder, fs::path& output) {
@@ -229,14 +259,20 @@ std::vector<OutputCase> OutputCases() {
          fs::create_hard_link(output, folder / "second.png");
          return true;
        },
-       Outcome::kReplaced, {"second.png"}, {}, ""},
+       Outcome::kReplaced,
+       {"second.png"},
+       {},
+       ""},
       {"an_existing_thumbnail_under_a_file_size_limit", existing, Outcome::kRefused, {}, 4096, "File too large"},
       {"a_new_thumbnail_under_a_file_size_limit",
        [](const fs::path& folder, fs::path& output) {
          output = folder / "out.png";
          return true;
        },
-       Outcome::kRefused, {}, 4096, "File too large"},
+       Outcome::kRefused,
+       {},
+       4096,
+       "File too large"},
   };
 }
 

@@ -229,8 +229,6 @@ TEST(Thumbnailer, LeavesNoFileWhenTheOutputCannotBeWritten) {
   EXPECT_FALSE(fs::exists(dir.Path() / "no-such-folder"));
 }
 
-
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)

@@ -924,7 +924,11 @@ TEST_F(Win32Window, TheMenuKeyShiftF10AndARightClickOpenTheMenuOfTheirRow) {
     int Calls, Row;
   } cases[] = {
       {"the Menu key, at the selected row", [&] { w.TypeKeys({VK_APPS}); }, 1, 2},
-      {"Shift+F10, at the selected row", [&] { w.TypeKeys({VK_SHIFT, VK_F10}); }, 1, 2},
+      {"Shift+F10, at the selected row",
+       [&] {
+         w.TypeKeys({VK_SHIFT, VK_F10});
+       },
+       1, 2},
       {"a right click on another row selects it", [&] { w.RightClick(w.ScreenPointOfRow(4)); }, 1, 4},
       // (and selects none, as a left click there does)
       {"a right click below the rows opens none", [&] { w.RightClick(w.ScreenPointOfRow(w.RowCount())); }, 0, -1},
@@ -981,7 +985,12 @@ TEST_F(Win32Window, EachEntryOfTheRowMenuActsOnTheSaveItWasOpenedOnEvenAfterARel
       {"Open folder", 2, 3, nullptr, L"\"" + Folder() + L"\"", L"before", {}},
       {"Copy path", 3, 3, nullptr, L"", damaged, {damaged}},
       {"Copy name", 4, 4, nullptr, L"", L"\u0416\u0443\u043a.save", {}},
-      {"Copy path of a row moved by a reload", 3, 0, L"0 new.save", L"", Folder() + L"\\A.save",
+      {"Copy path of a row moved by a reload",
+       3,
+       0,
+       L"0 new.save",
+       L"",
+       Folder() + L"\\A.save",
        {Folder() + L"\\A.save"}},
       {"Copy name of a save deleted meanwhile", 4, 1, L"-b.save", L"", L"before", {}},
   };
@@ -1167,8 +1176,9 @@ TEST_F(Win32Window, ARowDraggedWithTheMouseOntoADropTargetIsDroppedThereAsACopy)
   GetWindowRect(w.Form().Handle(), &window);
   // A window below the program's that takes files (not a static control,
   // which the pointer passes through).
-  const HWND target = CreateWindowExW(WS_EX_TOPMOST, WC_LISTBOXW, L"", WS_POPUP | WS_VISIBLE | WS_BORDER, window.left,
-                                      window.bottom + 20, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND target =
+      CreateWindowExW(WS_EX_TOPMOST, WC_LISTBOXW, L"", WS_POPUP | WS_VISIBLE | WS_BORDER, window.left,
+                      window.bottom + 20, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(target);
   TCopyTarget drop;
   ASSERT_EQ(RegisterDragDrop(target, &drop), S_OK);
