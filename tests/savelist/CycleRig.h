@@ -398,6 +398,12 @@ class TCycleRig {
 
   // The calls from here on.
   void ForgetCalls() { View.Calls.clear(); }
+
+  // The file name of the save the list has selected, or "(none)".
+  std::string SelectedName() const {
+    const TVordaSave* save = Cycle.List().SaveOfItem(Cycle.List().Selected());
+    return save ? Utf8Name(save->FileName) : std::string("(none)");
+  }
   bool Called(const std::string& call) const {
     return std::find(View.Calls.begin(), View.Calls.end(), call) != View.Calls.end();
   }

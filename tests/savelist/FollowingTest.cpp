@@ -16,11 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string SelectedName(const TCycleRig& rig) {
-  const TVordaSave* save = rig.Cycle.List().SaveOfItem(rig.Cycle.List().Selected());
-  return save ? Utf8Name(save->FileName) : std::string("(none)");
-}
-
 // When the cycles after the first began, on the test's clock from start.
 std::vector<std::chrono::milliseconds> ReloadTimes(const TCycleRig& rig, TCycleRig::TClock::time_point start) {
   std::vector<std::chrono::milliseconds> times;
@@ -280,7 +275,7 @@ TEST(Following, AFollowedReloadKeepsSelectionAndSort) {
     rig.Advance(500ms);
     EXPECT_EQ(rig.Cycle.LoadsCompleted(), 2);
     EXPECT_EQ(rig.View.Rows, c.Rows);
-    EXPECT_EQ(SelectedName(rig), c.Selected);
+    EXPECT_EQ(rig.SelectedName(), c.Selected);
     EXPECT_EQ(rig.View.Selection, rig.Cycle.List().Selected());
     EXPECT_TRUE(rig.Called("ShowPreview(4x3, " + c.Selected + ")"));
     for (int column = 0; column < scColumnCount; ++column)
@@ -306,7 +301,7 @@ TEST(Following, F5StartsFromTheSortByFileName) {
   rig.Cycle.Reload();  // before the change has settled
   ASSERT_TRUE(rig.Settle());
   EXPECT_EQ(rig.View.Rows, (std::vector<std::string>{"a.save", "b.save", "c.save"}));
-  EXPECT_EQ(SelectedName(rig), "a.save");
+  EXPECT_EQ(rig.SelectedName(), "a.save");
   // The change was taken up by that load.
   rig.Advance(5s);
   EXPECT_EQ(rig.Cycle.LoadsCompleted(), 2);

@@ -20,11 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string SelectedName(const TCycleRig& rig) {
-  const TVordaSave* save = rig.Cycle.List().SaveOfItem(rig.Cycle.List().Selected());
-  return save ? Utf8Name(save->FileName) : std::string("(none)");
-}
-
 // ---------------------------------------------------------------------------
 // The start-up folder.
 
@@ -141,7 +136,7 @@ TEST(LoadCycleStart, ChoosesTheFolderFromTheArguments) {
     if (!c.Rows.empty()) {
       EXPECT_EQ(rig.View.Rows, c.Rows);
     }
-    EXPECT_EQ(SelectedName(rig), c.Selected);
+    EXPECT_EQ(rig.SelectedName(), c.Selected);
     EXPECT_EQ(rig.Cycle.LoadsCompleted(), 1);
   }
 }
@@ -332,7 +327,7 @@ TEST(LoadCycleEnd, ChoosesSortSelectionAndStatus) {
     });
     EXPECT_EQ(rig.View.Rows, sorted);
     if (!c.Selected.empty()) {
-      EXPECT_EQ(SelectedName(rig), c.Selected);
+      EXPECT_EQ(rig.SelectedName(), c.Selected);
     }
     if (c.RowCount > 0) {
       EXPECT_EQ(rig.View.Selection, rig.Cycle.List().Selected());
@@ -496,14 +491,14 @@ TEST(LoadCycleSort, SortsByValueWithTheArrowOfTheLastSort) {
     TCycleRig rig;
     rig.Start(dir.Path());
     rig.ClickRow(1);
-    const std::string selected = SelectedName(rig);
+    const std::string selected = rig.SelectedName();
     for (const int column : c.Clicks) rig.Cycle.lstMainColumnClick(column);
     EXPECT_EQ(rig.View.Rows, c.Rows);
     for (int column = 0; column < scColumnCount; ++column)
       EXPECT_EQ(rig.Cycle.List().SortOrder().Arrow(column), column == c.ArrowColumn ? c.Arrow : viewrules::saNone)
           << "column " << column;
     // The selection moves with its save, and the view is told where.
-    EXPECT_EQ(SelectedName(rig), selected);
+    EXPECT_EQ(rig.SelectedName(), selected);
     EXPECT_EQ(rig.View.Selection, rig.Cycle.List().Selected());
   }
 }
