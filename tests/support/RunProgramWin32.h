@@ -6,6 +6,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ struct TWin32ProgramResult {
   std::string Out;
   std::string Err;
 };
+
+// A path the build gives (with '/' delimiters) in Windows' own form.
+inline std::wstring WindowsPath(const char* path) {
+  std::wstring native = std::filesystem::path(path).native();
+  for (wchar_t& c : native)
+    if (c == L'/') c = L'\\';
+  return native;
+}
 
 // One argument quoted as the C runtime and CommandLineToArgvW split them.
 inline std::wstring QuotedArgument(const std::wstring& arg) {

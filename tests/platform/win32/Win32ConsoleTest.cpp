@@ -17,12 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring ListerPath() {
-  std::wstring path = fs::path(PELLOMAR_CLI_PATH).native();
-  for (wchar_t& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
+// The lister's path as the build gives it, with Windows' delimiters.
+std::wstring ListerPath() { return WindowsPath(PELLOMAR_CLI_PATH); }
 
 // The console's whole screen buffer, one line a row with its trailing
 // spaces dropped.

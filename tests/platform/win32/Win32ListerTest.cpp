@@ -21,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The lister's path as the build gives it, with Windows' delimiters.
-std::wstring ListerPath() {
-  std::wstring path = fs::path(PELLOMAR_CLI_PATH).native();
-  for (wchar_t& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
+std::wstring ListerPath() { return WindowsPath(PELLOMAR_CLI_PATH); }
 
 TWin32ProgramResult Lister(const std::vector<std::wstring>& args, const std::wstring& cwd = {}) {
   return RunWin32Program(ListerPath(), args, cwd);
