@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <array>
-#include <string_view>
 
 #include "qttext/EmbeddedTranslations.h"
 
@@ -18,73 +17,19 @@ namespace qttext {
 
 namespace {
 
-struct TMessage {
-  const char* Source;
-  const char* Comment;
-};
-
-// The source texts are the untranslated values, the comments the texts'
-// names (which also tell apart equal source texts). Indexed by TTextId.
-// lupdate reads this table; keep it in step with the core's.
-constexpr std::array<TMessage, text::kTextCount> kMessages{{
-    //: The language's plural rule: pfJapanese, pfEnglish, pfFrench, pfLatvian, pfGaeilge,
-    //: pfRomanian, pfLithuanian, pfRussian, pfCzech, pfPolish or pfSlovenian.
-    QT_TRANSLATE_NOOP3("text", "pfEnglish", "SPluralForm"),
-    //: After a number of days: plural form 0 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "day", "DayTexts[0]"),
-    //: After a number of days: plural form 1 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "days", "DayTexts[1]"),
-    //: After a number of days: plural form 2 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "DaysPlural02", "DayTexts[2]"),
-    //: After a number of days: plural form 3 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "DaysPlural03", "DayTexts[3]"),
-    //: After a number of hours: plural form 0 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "hour", "HourTexts[0]"),
-    //: After a number of hours: plural form 1 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "hours", "HourTexts[1]"),
-    //: After a number of hours: plural form 2 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "HoursPlural02", "HourTexts[2]"),
-    //: After a number of hours: plural form 3 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "HoursPlural03", "HourTexts[3]"),
-    //: After a number of minutes: plural form 0 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "minute", "MinuteTexts[0]"),
-    //: After a number of minutes: plural form 1 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "minutes", "MinuteTexts[1]"),
-    //: After a number of minutes: plural form 2 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "MinutesPlural02", "MinuteTexts[2]"),
-    //: After a number of minutes: plural form 3 of the rule SPluralForm names.
-    QT_TRANSLATE_NOOP3("text", "MinutesPlural03", "MinuteTexts[3]"),
-    //: Play time: %0 days, %1 their word, %2 hours, %3 their word, %4 minutes,
-    //: %5 their word (d: a number, s: a text).
-    QT_TRANSLATE_NOOP3("text", "%0:d %1:s, %2:d %3:s, %4:d %5:s", "SPlayTime"),
-    //: Save time: %0 the date, %1 the time, both in the user's regional formats.
-    QT_TRANSLATE_NOOP3("text", "%0:s %1:s", "SDateTime"),
-    //: Save time the regional formats cannot write: year, month, day, hour,
-    //: minute, second (.4d, .2d: at least 4 or 2 digits).
-    QT_TRANSLATE_NOOP3("text", "%0:.4d-%1:.2d-%2:.2d %3:.2d:%4:.2d:%5:.2d", "SDateTimeFallback"),
-    //: Save time of a save without one.
-    QT_TRANSLATE_NOOP3("text", "<none>", "SNone"),
-    //: Save time that cannot be converted to local time.
-    QT_TRANSLATE_NOOP3("text", "<invalid>", "SInvalid"),
-}};
-
-static_assert(std::string_view(kTextContext) == "text", "lupdate takes the context from the literals above");
-
 class TTranslatedTextSource final : public text::TTextSource {
  public:
   explicit TTranslatedTextSource(const QTranslator* translator) : translator_(translator) {}
 
   std::u16string Text(text::TTextId id) const override {
     if (id < 0 || id >= text::kTextCount) return {};
-    const TMessage& message = kMessages[std::size_t(id)];
-    return QCoreApplication::translate(kTextContext, message.Source, message.Comment).toStdU16String();
+    return QCoreApplication::translate(kTextContext, text::DefaultSourceText(id), text::TextName(id)).toStdU16String();
   }
 
   std::string Origin(text::TTextId id) const override {
     if (id < 0 || id >= text::kTextCount || !translator_) return {};
-    const TMessage& message = kMessages[std::size_t(id)];
     // A text the file leaves out is the built-in one.
-    if (translator_->translate(kTextContext, message.Source, message.Comment).isEmpty()) return {};
+    if (translator_->translate(kTextContext, text::DefaultSourceText(id), text::TextName(id)).isEmpty()) return {};
     const QString path = translator_->filePath();
     if (path.startsWith(u':')) return QFileInfo(path).fileName().toStdString() + " (built in)";
     return QDir::toNativeSeparators(path).toStdString();

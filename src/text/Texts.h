@@ -59,8 +59,13 @@ class TDefaultTextSource final : public TTextSource {
 // The untranslated value of id; empty for a value outside the table.
 std::u16string DefaultText(TTextId id);
 
-// The name of id as translators see it ("SPlayTime", "DayTexts[2]").
+// The name of id as translators see it ("SPlayTime", "DayTexts[2]"): the
+// comment of its message in the translations, whose context is "text".
 const char* TextName(TTextId id);
+
+// The untranslated value of id as the translations' source text: ASCII,
+// the same characters as DefaultText; "" outside the table.
+const char* DefaultSourceText(TTextId id);
 
 // Makes source the table's source and gives back the previous one; nullptr
 // restores the default texts. The counted words keep their values until
