@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/NativeNames.h"
+#include "../tests/support/NativeNames.h"
 #include "savedata/SaveOrder.h"
 
 namespace {
