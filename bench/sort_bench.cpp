@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../tests/support/NativeNames.h"
-#include "savedata/SaveOrder.h"
+#include "columns/SaveOrder.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       std::stable_sort(copy.begin(), copy.end(),
                        [&](const TVordaSave* a, const TVordaSave* b) { return CompareSaves(*a, *b, column) < 0; });
     });
-    std::printf("%-10s %16.2f %16.2f %22.2f\n", kSaveColumnTitles[std::size_t(column)], up, down, direct);
+    std::printf("%-10s %16.2f %16.2f %22.2f\n", kSaveColumns[std::size_t(column)].Title, up, down, direct);
   }
   return 0;
 }

@@ -109,13 +109,13 @@ void LoadAndSort(const fs::path& cache, int rounds) {
           sort.push_back(Milliseconds(TClock::now() - start));
         }
       const double up = bench::Median(sorts[0]), down = bench::Median(sorts[1]);
-      std::printf("        sort on %-9s %7.2f ms and %7.2f ms\n", kSaveColumnTitles[std::size_t(column)], up, down);
+      std::printf("        sort on %-9s %7.2f ms and %7.2f ms\n", kSaveColumns[std::size_t(column)].Title, up, down);
       if (std::max(up, down) > slowest) {
         slowest = std::max(up, down);
         slowestColumn = column;
       }
     }
-    std::printf("        slowest sort: %s, %.2f ms\n", kSaveColumnTitles[std::size_t(slowestColumn)], slowest);
+    std::printf("        slowest sort: %s, %.2f ms\n", kSaveColumns[std::size_t(slowestColumn)].Title, slowest);
   }
 }
 

@@ -51,12 +51,12 @@
 
 #include "Figures.h"
 #include "SaveWriter.h"
+#include "columns/SaveTexts.h"
 #include "mainwindow/ImageView.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SaveTreeView.h"
 #include "mainwindow/SortHeader.h"
 #include "savedata/VordaSaves.h"
-#include "text/SaveTexts.h"
 
 namespace fs = std::filesystem;
 using bench::CpuModel;
@@ -204,9 +204,9 @@ std::pair<double, double> CoreLoadMilliseconds(const std::string& dir) {
   const auto start = Clock::now();
   saves->LoadFromDirectory(dir);
   const auto loaded = Clock::now();
-  std::vector<text::TSaveTexts> texts;
+  std::vector<TSaveTexts> texts;
   texts.reserve(std::size_t(saves->Count()));
-  for (std::int32_t i = 0; i < saves->Count(); ++i) texts.push_back(text::SaveTexts(saves->Items(i)));
+  for (std::int32_t i = 0; i < saves->Count(); ++i) texts.push_back(SaveTexts(saves->Items(i)));
   return {Ms(start, loaded), Ms(loaded, Clock::now())};  // all is destroyed after the clock stopped
 }
 
@@ -405,7 +405,7 @@ int main(int argc, char** argv) {
   for (std::size_t column = 0; column < columns; ++column) {
     const double a = Median(up[column]), d = Median(down[column]);
     worst = std::max({worst, a, d});
-    std::printf("    %-10s %8.2f ms (%6.2f ms) %8.2f ms (%6.2f ms)\n", kSaveColumnTitles[column], a,
+    std::printf("    %-10s %8.2f ms (%6.2f ms) %8.2f ms (%6.2f ms)\n", kSaveColumns[std::size_t(column)].Title, a,
                 Median(upClick[column]), d, Median(downClick[column]));
   }
   std::printf("  slowest column: %.2f ms\n", worst);

@@ -30,11 +30,11 @@
 #include "FieldCase.h"
 #include "FolderComparison.h"
 #include "cli/Listing.h"
+#include "columns/SaveOrder.h"
+#include "columns/SaveTexts.h"
 #include "platform/native.h"
 #include "platform/utf8.h"
-#include "savedata/SaveOrder.h"
 #include "savedata/SaveReader.h"
-#include "text/SaveTexts.h"
 
 namespace {
 
@@ -259,16 +259,30 @@ void RequireSafeTable(const std::string& table) {
 }
 
 void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
-  const text::TSaveTexts texts = text::SaveTexts(record);
+  const TSaveTexts texts = SaveTexts(record);
   Require(texts[scName] == record.Name);
 
   cli::TListedSave entry{&record, complete, std::nullopt};
-  if (record.Screenshot) entry.Shot = cli::SummaryOf(*record.Screenshot);
-  const nlohmann::ordered_json object = cli::RecordToJson(entry);
-  const nlohmann::json back = nlohmann::json::parse(object.dump());
-  Require(back.at("name") == platform::ToUtf8(texts[scName]));
-  Require(back.at("world") == platform::ToUtf8(texts[scWorld]));
-  Require(back.at("chapter") == record.Chapter && back.at("play_time") == record.PlayTime);
+  if (record.Screenshot) entry.Screenshot = cli::SummaryOf(*record.Screenshot);
+  std::string json;
+  const cli::TWrite toJson = [&](std::string_view piece) {
+    json += piece;
+    return true;
+  };
+  const cli::TListedSave listed[] = {entry};
+  Require(cli::WriteJson(toJson, listed));
+  const nlohmann::json back = nlohmann::json::parse(json).at(0);
+  // Each column under its key, as the list shows it (and its number where
+  // it sorts by one).
+  for (const TSaveColumnInfo& column : kSaveColumns) {
+    const std::string text = platform::ToUtf8(texts[std::size_t(column.Column)]);
+    if (column.Sort == csText) {
+      Require(back.at(column.JsonKey) == text);
+      continue;
+    }
+    Require(back.at(column.JsonKey) == column.Number(record));
+    if (column.JsonText) Require(back.at(std::string(column.JsonKey) + "_text") == text);
+  }
   Require(back.at("complete") == complete);
   Require(back.at("screenshot").is_null() == !record.Screenshot);
 
@@ -277,18 +291,8 @@ void UseAsTheListerDoes(const TVordaSave& record, bool complete) {
     table += piece;
     return true;
   };
-  cli::TColumnTitles titles;
-  for (std::size_t c = 0; c < titles.size(); ++c) titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
-  const cli::TListedSave listed[] = {entry};
-  Require(cli::WriteTable(toTable, listed, titles));
+  Require(cli::WriteTable(toTable, listed, ColumnTitles()));
   RequireSafeTable(table);
-  std::string json;
-  const cli::TWrite toJson = [&](std::string_view piece) {
-    json += piece;
-    return true;
-  };
-  Require(cli::WriteJson(toJson, listed));
-  Require(nlohmann::json::parse(json).at(0) == back);
 
   // Among two other records, every column sorts both ways as the comparison
   // of two records orders them.

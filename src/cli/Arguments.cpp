@@ -15,7 +15,7 @@ std::string ColumnChoices() {
   std::string choices;
   for (int c = 0; c < scColumnCount; ++c) {
     if (c > 0) choices += c + 1 < scColumnCount ? ", " : " or ";
-    choices += kSaveColumnTitles[std::size_t(c)];
+    choices += kSaveColumns[std::size_t(c)].Title;
   }
   return choices;
 }

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "columns/SaveColumns.h"
 #include "platform/native.h"
-#include "savedata/SaveColumns.h"
 
 namespace cli {
 

@@ -1,6 +1,5 @@
 #include "cli/Translations.h"
-#include "platform/utf8.h"
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 
 namespace cli {
 
@@ -8,10 +7,6 @@ namespace cli {
 // serve.
 std::shared_ptr<void> InstallTranslations(int&, char**) { return nullptr; }
 
-std::array<std::u16string, scColumnCount> ColumnTitles() {
-  std::array<std::u16string, scColumnCount> titles;
-  for (std::size_t c = 0; c < titles.size(); ++c) titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
-  return titles;
-}
+TColumnTitles ColumnTitles() { return ::ColumnTitles(); }
 
 }  // namespace cli

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "cli/PixelChecksum.h"
+#include "cli/TerminalWidth.h"
+#include "columns/SaveOrder.h"
+#include "columns/SaveTexts.h"
 #include "platform/collate.h"
 #include "platform/utf8.h"
-#include "savedata/SaveOrder.h"
 #include "savedata/SaveReader.h"
-#include "text/SaveTexts.h"
-#include "text/TerminalWidth.h"
+#include "text/Ascii.h"
 #include "text/Texts.h"
 #include "text/TimeTexts.h"
 
@@ -60,8 +61,8 @@ std::u16string TableCell(std::u16string text, std::size_t& cellWidth) {
   std::size_t endWidth = 0;  // the columns of what fits
   bool cutting = false;
   for (std::size_t i = 0; i < text.size() && width <= kMaxCellWidth;) {
-    const char32_t c = text::NextCodePoint(text, i);
-    const std::size_t w = text::CharacterWidth(c < 0x10000 ? Visible(char16_t(c)) : c);
+    const char32_t c = NextCodePoint(text, i);
+    const std::size_t w = CharacterWidth(c < 0x10000 ? Visible(char16_t(c)) : c);
     if (!cutting && width + w <= kMaxCellWidth - 1) {
       end = i;
       endWidth = width + w;
@@ -73,7 +74,7 @@ std::u16string TableCell(std::u16string text, std::size_t& cellWidth) {
   if (width > kMaxCellWidth) {
     text.resize(end);
     text += u'\u2026';
-    width = endWidth + text::CharacterWidth(U'\u2026');
+    width = endWidth + CharacterWidth(U'\u2026');
   }
   cellWidth = width;
   return VisibleText(std::move(text));
@@ -96,8 +97,6 @@ std::string TableCellUtf8(std::u16string text, std::size_t& width) {
   return cell;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string ShownPath(const platform::TNativeString& path) {
@@ -107,13 +106,8 @@ std::string ShownPath(const platform::TNativeString& path) {
 std::string ShownText(const std::string& utf8) { return platform::ToUtf8(VisibleText(platform::FromUtf8(utf8))); }
 
 int ColumnOfTitle(std::string_view title) {
-  for (std::size_t c = 0; c < kColumns; ++c) {
-    const std::string_view candidate = kSaveColumnTitles[c];
-    if (candidate.size() != title.size()) continue;
-    if (std::equal(candidate.begin(), candidate.end(), title.begin(),
-                   [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
-      return int(c);
-  }
+  for (const TSaveColumnInfo& column : kSaveColumns)
+    if (text::SameIgnoringAsciiCase(std::string_view(column.Title), title)) return column.Column;
   return -1;
 }
 
@@ -129,7 +123,7 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
   return true;
 }
 
-TShotSummary SummaryOf(const platform::TBitmap& bitmap) {
+TScreenshotSummary SummaryOf(const platform::TBitmap& bitmap) {
   // The stored height is the opposite of the bitmap's DIB height.
   return {bitmap.Width(), bitmap.TopDown() ? bitmap.Height() : -std::int64_t(bitmap.Height()),
           PixelsCrc32(bitmap.Pixels(), bitmap.Size())};
@@ -137,7 +131,7 @@ TShotSummary SummaryOf(const platform::TBitmap& bitmap) {
 
 std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves) {
   std::mutex mutex;
-  std::unordered_map<const TVordaSave*, TShotSummary> shots;
+  std::unordered_map<const TVordaSave*, TScreenshotSummary> screenshots;
   TLoadSettings settings;
   settings.Jobs = jobs;
   settings.KeptScreenshotMemory = 0;
@@ -145,17 +139,17 @@ std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsi
   // and the pixels go before the next file is read.
   settings.Read = [&](TVordaSave& record, bool, std::size_t) {
     if (!record.Screenshot) return;
-    const TShotSummary summary = SummaryOf(*record.Screenshot);
+    const TScreenshotSummary summary = SummaryOf(*record.Screenshot);
     record.Screenshot.reset();
     const std::lock_guard lock(mutex);
-    shots.emplace(&record, summary);
+    screenshots.emplace(&record, summary);
   };
   saves.LoadFromDirectory(dir, settings);
   std::vector<TListedSave> listed;
   listed.reserve(std::size_t(saves.Count()));
   for (std::int32_t i = 0; i < saves.Count(); ++i) {
     TListedSave entry{&saves.Items(i), saves.Complete(i), std::nullopt};
-    if (const auto found = shots.find(entry.Save); found != shots.end()) entry.Shot = found->second;
+    if (const auto found = screenshots.find(entry.Save); found != screenshots.end()) entry.Screenshot = found->second;
     listed.push_back(entry);
   }
   return listed;
@@ -163,28 +157,9 @@ std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsi
 
 TListedSave ListOneSave(const platform::TNativeString& path, TVordaSave& record) {
   TListedSave entry{&record, ReadSaveFile(path, record), std::nullopt};
-  if (record.Screenshot) entry.Shot = SummaryOf(*record.Screenshot);
+  if (record.Screenshot) entry.Screenshot = SummaryOf(*record.Screenshot);
   record.Screenshot.reset();
   return entry;
-}
-
-nlohmann::ordered_json RecordToJson(const TListedSave& entry) {
-  const TVordaSave& save = *entry.Save;
-  nlohmann::ordered_json screenshot = nullptr;
-  if (entry.Shot)
-    screenshot = {
-        {"width", entry.Shot->Width}, {"height", entry.Shot->StoredHeight}, {"pixels_crc32", entry.Shot->PixelsCrc32}};
-  const text::TSaveTexts texts = text::SaveTexts(save);
-  return {{"file", platform::ToUtf8(texts[scFile])},
-          {"name", platform::ToUtf8(texts[scName])},
-          {"chapter", save.Chapter},
-          {"play_time", save.PlayTime},
-          {"play_time_text", platform::ToUtf8(texts[scPlayTime])},
-          {"date_time", save.DateTime.Value()},
-          {"date_time_text", platform::ToUtf8(texts[scDateTime])},
-          {"world", platform::ToUtf8(texts[scWorld])},
-          {"screenshot", screenshot},
-          {"complete", entry.Complete}};
 }
 
 namespace {
@@ -234,36 +209,42 @@ void AppendJsonText(std::string& out, const std::u16string& text) {
   *p = '"';
 }
 
-// What RecordToJson(entry).dump(2) gives as an element of the listing's
-// array, indented by two, written directly: building the tree of values and
-// dumping it took a tenth of a listing of small saves.
+// The object of one listed record as an element of the listing's array,
+// indented by two, laid out as nlohmann's dump(2) lays it out: each column
+// by its key (its number, then its text where it gives both), then the
+// screenshot and whether the record is complete. Written directly: building
+// a tree of values and dumping it took a tenth of a listing of small saves.
 void AppendRecordJson(std::string& out, const TListedSave& entry) {
   const TVordaSave& save = *entry.Save;
-  const text::TSaveTexts texts = text::SaveTexts(save);
-  out += "  {\n    \"file\": ";
-  AppendJsonText(out, texts[scFile]);
-  out += ",\n    \"name\": ";
-  AppendJsonText(out, texts[scName]);
-  out += ",\n    \"chapter\": ";
-  out += std::to_string(save.Chapter);
-  out += ",\n    \"play_time\": ";
-  out += std::to_string(save.PlayTime);
-  out += ",\n    \"play_time_text\": ";
-  AppendJsonText(out, texts[scPlayTime]);
-  out += ",\n    \"date_time\": ";
-  out += std::to_string(save.DateTime.Value());
-  out += ",\n    \"date_time_text\": ";
-  AppendJsonText(out, texts[scDateTime]);
-  out += ",\n    \"world\": ";
-  AppendJsonText(out, texts[scWorld]);
-  out += ",\n    \"screenshot\": ";
-  if (entry.Shot) {
+  const TSaveTexts texts = SaveTexts(save);
+  out += "  {";
+  for (const TSaveColumnInfo& column : kSaveColumns) {
+    out += "\n    \"";
+    out += column.JsonKey;
+    out += "\": ";
+    if (column.Sort == csText) {
+      AppendJsonText(out, texts[std::size_t(column.Column)]);
+      out += ',';
+      continue;
+    }
+    out += std::to_string(column.Number(save));
+    out += ',';
+    if (column.JsonText) {
+      out += "\n    \"";
+      out += column.JsonKey;
+      out += "_text\": ";
+      AppendJsonText(out, texts[std::size_t(column.Column)]);
+      out += ',';
+    }
+  }
+  out += "\n    \"screenshot\": ";
+  if (entry.Screenshot) {
     out += "{\n      \"width\": ";
-    out += std::to_string(entry.Shot->Width);
+    out += std::to_string(entry.Screenshot->Width);
     out += ",\n      \"height\": ";
-    out += std::to_string(entry.Shot->StoredHeight);
+    out += std::to_string(entry.Screenshot->StoredHeight);
     out += ",\n      \"pixels_crc32\": ";
-    out += std::to_string(entry.Shot->PixelsCrc32);
+    out += std::to_string(entry.Screenshot->PixelsCrc32);
     out += "\n    }";
   } else {
     out += "null";
@@ -301,7 +282,7 @@ bool WriteJson(const TWrite& write, std::span<const TListedSave> saves) {
   // Every text once before any output, so that one that cannot be composed
   // stops the listing before it has begun.
   for (const TListedSave& entry : saves)
-    if (entry.Save) text::SaveTexts(*entry.Save);
+    if (entry.Save) SaveTexts(*entry.Save);
   // The array as dump(2) lays it out: "[]" when empty, else each object on
   // lines of its own, indented by two more.
   TPieces out(write);
@@ -317,8 +298,8 @@ bool WriteJson(const TWrite& write, std::span<const TListedSave> saves) {
   return out.Add(first ? "[]\n" : "\n]\n") && out.Flush();
 }
 
-text::TSaveTexts TableCells(const TVordaSave& save, bool complete) {
-  text::TSaveTexts cells = text::SaveTexts(save);
+TSaveTexts TableCells(const TVordaSave& save, bool complete) {
+  TSaveTexts cells = SaveTexts(save);
   for (std::u16string& cell : cells) cell = TableCell(std::move(cell));
   if (!complete) cells[scFile] += kIncompleteMark;
   return cells;
@@ -332,19 +313,19 @@ bool WriteTable(const TWrite& write, std::span<const TListedSave> saves, const T
   TColumnTitles header = titles;
   for (std::u16string& title : header) title = TableCell(std::move(title));
   std::array<std::size_t, kColumns> widths{};
-  const auto widen = [&](const text::TSaveTexts& row) {
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], text::TerminalWidth(row[c]));
+  const auto widen = [&](const TSaveTexts& row) {
+    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], TerminalWidth(row[c]));
   };
   widen(header);
   for (const TListedSave& entry : saves)
     if (entry.Save) widen(TableCells(*entry.Save, entry.Complete));
 
   TPieces out(write);
-  const auto line = [&](const text::TSaveTexts& row) {
+  const auto line = [&](const TSaveTexts& row) {
     std::string text;
     for (std::size_t c = 0; c < kColumns; ++c) {
       text += platform::ToUtf8(row[c]);
-      if (c + 1 < kColumns) text.append(widths[c] - text::TerminalWidth(row[c]) + 2, ' ');
+      if (c + 1 < kColumns) text.append(widths[c] - TerminalWidth(row[c]) + 2, ' ');
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     text += '\n';
@@ -364,7 +345,7 @@ namespace {
 // neither hand out nor zero for every save. A buffer is taken only once the
 // load has admitted its screenshot's memory, so the buffers together are
 // never more than the screenshots the load lets be read at once.
-class TShotSums final : public TPixelSink {
+class TScreenshotSums final : public TPixelSink {
  public:
   std::uint8_t* Lend(std::int32_t width, std::int32_t height, std::size_t size) override {
     Pending() = {false, width, height, size, 0};
@@ -415,11 +396,11 @@ class TShotSums final : public TPixelSink {
 
   // The summary of the screenshot this thread's last reading kept, if it
   // kept one; forgotten once taken, so that the next file starts afresh.
-  static std::optional<TShotSummary> Take() {
+  static std::optional<TScreenshotSummary> Take() {
     TPending& pending = Pending();
     if (!pending.Kept) return std::nullopt;
     pending.Kept = false;
-    return TShotSummary{pending.Width, pending.Height, pending.Crc};
+    return TScreenshotSummary{pending.Width, pending.Height, pending.Crc};
   }
 
  private:
@@ -506,7 +487,7 @@ class TFolderListing {
       const TRow& row = rows_[entry];
       if (row.Failure) std::rethrow_exception(row.Failure);
       // Rows not composed on their workers are tried here.
-      if (!templatesFit_ && !row.Made) text::SaveTexts(*row.Save);
+      if (!templatesFit_ && !row.Made) SaveTexts(*row.Save);
     }
     if (!request_.Json) return WriteTable(order);
     for (; next_ < order.size(); ++next_)
@@ -518,7 +499,7 @@ class TFolderListing {
   struct TRow {
     const TVordaSave* Save = nullptr;  // once appended
     bool Complete = false;
-    std::optional<TShotSummary> Shot;
+    std::optional<TScreenshotSummary> Screenshot;
     bool Made = false;           // its output (Json, or its TCells) is kept
     std::string Json;            // the object as AppendRecordJson writes it
     std::exception_ptr Failure;  // its texts could not be composed
@@ -549,8 +530,8 @@ class TFolderListing {
   // The screenshots' sums, made once and never destroyed: a worker the
   // system keeps waiting in a read when a failed write ends the load may
   // take and sum pixels whenever the system lets it, after this listing.
-  static TShotSums& Sums() {
-    static TShotSums& sums = *new TShotSums;
+  static TScreenshotSums& Sums() {
+    static TScreenshotSums& sums = *new TScreenshotSums;
     return sums;
   }
 
@@ -601,7 +582,7 @@ class TFolderListing {
   void Read(TVordaSave& record, bool complete, std::size_t entry) {
     TRow& row = rows_[entry];
     row.Complete = complete;
-    row.Shot = TShotSums::Take();
+    row.Screenshot = TScreenshotSums::Take();
     if (!saves_.FolderFailure().empty()) return;
     // A record of long texts is composed where it is written instead: the
     // copies composing makes, several times the texts' size, would be made
@@ -611,10 +592,10 @@ class TFolderListing {
     std::size_t size = 0;
     try {
       if (request_.Json) {
-        AppendRecordJson(row.Json, {&record, complete, row.Shot});
+        AppendRecordJson(row.Json, {&record, complete, row.Screenshot});
         size = row.Json.size();
       } else {
-        text::TSaveTexts texts = text::SaveTexts(record);
+        TSaveTexts texts = SaveTexts(record);
         TCells& cells = cells_[entry];
         for (std::size_t c = 0; c < kColumns; ++c) {
           cells.Cells[c] = TableCellUtf8(std::move(texts[c]), cells.Widths[c]);
@@ -658,7 +639,7 @@ class TFolderListing {
       row.Json = std::string();
       row.Made = false;
     } else {
-      AppendRecordJson(text, {row.Save, row.Complete, row.Shot});
+      AppendRecordJson(text, {row.Save, row.Complete, row.Screenshot});
     }
     return out_.Add(text);
   }
@@ -668,13 +649,13 @@ class TFolderListing {
     TColumnTitles header = request_.Titles;
     for (std::u16string& title : header) title = TableCell(std::move(title));
     std::array<std::size_t, kColumns> widths{};
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = text::TerminalWidth(header[c]);
+    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = TerminalWidth(header[c]);
     // The rows of long texts were not composed on their workers: they are
     // measured here and composed again when written, one at a time.
     for (const std::size_t entry : order) {
       TCells& row = cells_[entry];
       if (!row.Measured) {
-        text::TSaveTexts texts = text::SaveTexts(*rows_[entry].Save);
+        TSaveTexts texts = SaveTexts(*rows_[entry].Save);
         for (std::size_t c = 0; c < kColumns; ++c) TableCell(std::move(texts[c]), row.Widths[c]);
         if (!rows_[entry].Complete) row.Widths[scFile] += kMarkWidth;
         row.Measured = true;
@@ -697,13 +678,13 @@ class TFolderListing {
     std::array<std::size_t, kColumns> cellWidths{};
     for (std::size_t c = 0; c < kColumns; ++c) {
       cells[c] = platform::ToUtf8(header[c]);
-      cellWidths[c] = text::TerminalWidth(header[c]);
+      cellWidths[c] = TerminalWidth(header[c]);
     }
     if (!line(cells, cellWidths)) return false;
     for (const std::size_t entry : order) {
       TCells& row = cells_[entry];
       if (!rows_[entry].Made) {
-        const text::TSaveTexts made = TableCells(*rows_[entry].Save, rows_[entry].Complete);
+        const TSaveTexts made = TableCells(*rows_[entry].Save, rows_[entry].Complete);
         for (std::size_t c = 0; c < kColumns; ++c) row.Cells[c] = platform::ToUtf8(made[c]);
       }
       if (!line(row.Cells, row.Widths)) return false;
@@ -775,8 +756,7 @@ bool ListFolder(const platform::TNativeString& dir, const TListingRequest& reque
                 TVordaSaves& saves) {
   // Sorting on a text column needs the collation; it is made beside the
   // listing of the folder and the reading.
-  if (request.SortColumn == scFile || request.SortColumn == scName || request.SortColumn == scWorld)
-    platform::PrepareTextOrder();
+  if (IsTextColumn(request.SortColumn)) platform::PrepareTextOrder();
   const TTextsFetchedOnce texts;
   TFolderListing listing(request, write, saves);
   return listing.Run(dir);

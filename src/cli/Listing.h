@@ -4,21 +4,20 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
+#include "columns/SaveTexts.h"
 #include "savedata/VordaSaves.h"
-#include "text/SaveTexts.h"
 
 namespace cli {
 
-// The column whose title (one of kSaveColumnTitles) is title, ignoring letter
-// case; -1 for none.
+// The column whose untranslated title (its row's Title) is title, ignoring
+// the case of ASCII letters; -1 for none.
 int ColumnOfTitle(std::string_view title);
 
 // The most worker threads --jobs takes.
@@ -29,18 +28,18 @@ bool ParseJobs(std::string_view text, unsigned& jobs);
 
 // What the listing shows of a screenshot, noted while its pixels were at
 // hand, so that they need not be kept.
-struct TShotSummary {
+struct TScreenshotSummary {
   std::int32_t Width = 0;
   std::int64_t StoredHeight = 0;  // as the save stores it: positive for top row first
   std::uint32_t PixelsCrc32 = 0;
 };
-TShotSummary SummaryOf(const platform::TBitmap& bitmap);
+TScreenshotSummary SummaryOf(const platform::TBitmap& bitmap);
 
 // One record of a listing, with what the listing needs beside it.
 struct TListedSave {
   const TVordaSave* Save = nullptr;
   bool Complete = false;
-  std::optional<TShotSummary> Shot;  // none when the save has no screenshot
+  std::optional<TScreenshotSummary> Screenshot;  // none when the save has no screenshot
 };
 
 // Loads dir (ending with a path delimiter) into saves with jobs worker
@@ -55,16 +54,15 @@ std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsi
 // summed up and let go.
 TListedSave ListOneSave(const platform::TNativeString& path, TVordaSave& record);
 
-// The JSON object of one listed record (which must have one): its fields
-// and the texts the window shows.
-nlohmann::ordered_json RecordToJson(const TListedSave& entry);
-
 // Takes the next piece of a listing's output; false when it could not be
 // written, which ends the listing.
 using TWrite = std::function<bool(std::string_view piece)>;
 
 // Writes one JSON array of the records' objects in the order given, laid out
-// as nlohmann's dump(2) of the whole array; entries without a record are
+// as nlohmann's dump(2) of the whole array: in each object the columns'
+// keys in column order (a number column's number, and then its text as
+// "<key>_text" where its row says so), "screenshot" and "complete". Entries
+// without a record are
 // skipped. Object by object, so that only one record's output is held at a
 // time; every text is composed once before the first line is written, so
 // that a text that cannot be composed leaves no output behind. False when
@@ -73,9 +71,6 @@ bool WriteJson(const TWrite& write, std::span<const TListedSave> saves);
 
 // The most terminal columns a table cell takes; a longer text is cut.
 inline constexpr std::size_t kMaxCellWidth = 48;
-
-// The titles of the table's columns, in the order of TSaveColumn.
-using TColumnTitles = std::array<std::u16string, scColumnCount>;
 
 // What follows the file name of a save that could not be read to its end,
 // in the table: a name ends in ".save", so nothing after that is part of it.
@@ -86,7 +81,7 @@ inline constexpr char16_t kIncompleteMark[] = u" *";
 // always one line, and a cell wider than kMaxCellWidth is cut with "…"; an
 // incomplete record's file name is followed by kIncompleteMark. The JSON
 // keeps every text whole and exact, and says "complete" instead.
-text::TSaveTexts TableCells(const TVordaSave& save, bool complete);
+TSaveTexts TableCells(const TVordaSave& save, bool complete);
 
 // A path as the lister's messages show it, in UTF-8: whole, with its
 // characters made visible as the table's cells are, so that no name can

@@ -14,6 +14,6 @@ std::shared_ptr<void> InstallTranslations(int& argc, char** argv) {
   return app;
 }
 
-std::array<std::u16string, scColumnCount> ColumnTitles() { return qttext::ColumnTitles(); }
+TColumnTitles ColumnTitles() { return qttext::ColumnTitles(); }
 
 }  // namespace cli

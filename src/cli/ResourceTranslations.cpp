@@ -27,15 +27,13 @@ std::shared_ptr<void> InstallTranslations(int&, char**) {
   return std::const_pointer_cast<text::TResourceTranslation>(translation);
 }
 
-std::array<std::u16string, scColumnCount> ColumnTitles() {
-  std::array<std::u16string, scColumnCount> titles;
-  for (std::size_t c = 0; c < titles.size(); ++c) {
-    titles[c] = platform::FromUtf8(kSaveColumnTitles[c]);
-    // The window's header titles, in the window's context.
-    if (const auto& translation = Installed())
-      if (auto translated = translation->Translate(u"TfrmMain", titles[c])) titles[c] = std::move(*translated);
-  }
-  return titles;
+TColumnTitles ColumnTitles() {
+  const auto& translation = Installed();
+  if (!translation) return ::ColumnTitles();
+  // The window's header titles, translated as the window translates them.
+  return ::ColumnTitles([&translation](const char* context, const char* title) {
+    return translation->Translate(platform::FromUtf8(context), platform::FromUtf8(title));
+  });
 }
 
 }  // namespace cli

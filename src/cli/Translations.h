@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 
 namespace cli {
 
@@ -15,6 +15,6 @@ namespace cli {
 std::shared_ptr<void> InstallTranslations(int& argc, char** argv);
 
 // The table's column titles, as the window's header shows them.
-std::array<std::u16string, scColumnCount> ColumnTitles();
+TColumnTitles ColumnTitles();
 
 }  // namespace cli

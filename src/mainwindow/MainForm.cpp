@@ -328,7 +328,7 @@ void TfrmMain::FitColumns() {
   TColumnWidths titles{}, minimum{};
   for (int column = 0; column < scColumnCount; ++column) {
     titles[std::size_t(column)] = FHeader->TitleWidth(column);
-    minimum[std::size_t(column)] = viewrules::ScaledWidth(viewrules::kColumnWidths[column], fontPixels);
+    minimum[std::size_t(column)] = viewrules::ScaledWidth(kSaveColumns[std::size_t(column)].Width, fontPixels);
   }
   const TColumnWidths widths = FitColumnWidths(
       FCycle.List(),

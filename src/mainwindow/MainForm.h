@@ -60,9 +60,7 @@ class TfrmMain final : public QWidget, private TSaveListView {
 
   // Test hooks: the composition of row texts, the settings of every load,
   // the file-manager request and the folder dialog.
-  void SetRowTexts(std::function<text::TSaveTexts(const TVordaSave&)> rowTexts) {
-    FCycle.SetRowTexts(std::move(rowTexts));
-  }
+  void SetRowTexts(std::function<TSaveTexts(const TVordaSave&)> rowTexts) { FCycle.SetRowTexts(std::move(rowTexts)); }
   void SetLoadSettings(std::function<void(TLoadSettings&)> adjust) { FCycle.SetLoadSettings(std::move(adjust)); }
   void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
   void SetFolderDialog(TFolderDialog dialog) { FFolderDialog = std::move(dialog); }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "mainwindow/SaveMime.h"
+#include "qttext/QtTexts.h"
 
 TSaveListModel::TSaveListModel(const TSaveList& list, const TWindowTextSource& texts, QObject* parent)
     : QAbstractTableModel(parent), list_(list), texts_(texts) {}
@@ -47,9 +48,7 @@ QVariant TSaveListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TSaveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= scColumnCount) return {};
-  // The titles belong to the window's texts, so they share its translation
-  // context.
-  return QCoreApplication::translate("TfrmMain", kSaveColumnTitles[std::size_t(section)]);
+  return QString::fromStdU16String(ColumnTitle(section, qttext::TranslateText));
 }
 
 Qt::ItemFlags TSaveListModel::flags(const QModelIndex& index) const {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "savelist/SaveActions.h"
 #include "savelist/SaveList.h"
 #include "savelist/WindowTexts.h"

@@ -108,11 +108,10 @@ void InstallTranslations(QCoreApplication& app) {
   text::InitializeTexts();
 }
 
-std::array<std::u16string, scColumnCount> ColumnTitles() {
-  std::array<std::u16string, scColumnCount> titles;
-  for (std::size_t c = 0; c < titles.size(); ++c)
-    titles[c] = QCoreApplication::translate("TfrmMain", kSaveColumnTitles[c]).toStdU16String();
-  return titles;
+std::optional<std::u16string> TranslateText(const char* context, const char* text) {
+  return QCoreApplication::translate(context, text).toStdU16String();
 }
+
+TColumnTitles ColumnTitles() { return ::ColumnTitles(TranslateText); }
 
 }  // namespace qttext

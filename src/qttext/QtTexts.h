@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "text/Texts.h"
 
 class QCoreApplication;
@@ -32,9 +33,13 @@ void InstallTranslations(QCoreApplication& app);
 // which the untranslated texts serve.
 QStringList TranslationCandidates(const QStringList& uiLanguages, const QStringList& folders);
 
+// The translation of text in context by the installed translators; the text
+// itself where they have none. For ColumnTitle and ColumnTitles.
+std::optional<std::u16string> TranslateText(const char* context, const char* text);
+
 // The titles of the save columns in the installed translation, as the
 // window's list shows them (they belong to the window's texts).
-std::array<std::u16string, scColumnCount> ColumnTitles();
+TColumnTitles ColumnTitles();
 
 // A text source that looks each text up with QCoreApplication::translate in
 // kTextContext, so that it follows whatever translators are installed. Its

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "savelist/SaveList.h"
 
 using TColumnWidths = std::array<int, scColumnCount>;

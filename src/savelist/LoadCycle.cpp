@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "columns/SaveOrder.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "savedata/DefaultSavePath.h"
-#include "savedata/SaveOrder.h"
 
 namespace {
 

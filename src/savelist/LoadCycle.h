@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "columns/SaveTexts.h"
 #include "platform/folderwatch.h"
 #include "platform/native.h"
 #include "savedata/BackgroundLoad.h"
@@ -27,7 +28,6 @@
 #include "savelist/StartFolder.h"
 #include "savelist/ViewRules.h"
 #include "savelist/WindowTexts.h"
-#include "text/SaveTexts.h"
 
 class TLoadCycle {
  public:
@@ -92,7 +92,7 @@ class TLoadCycle {
   // Test hooks. The settings of every load; the composition of row texts;
   // the folder watch; the default folder; the clock.
   void SetLoadSettings(std::function<void(TLoadSettings&)> adjust) { adjustLoad_ = std::move(adjust); }
-  void SetRowTexts(std::function<text::TSaveTexts(const TVordaSave&)> rowTexts) { rowTexts_ = std::move(rowTexts); }
+  void SetRowTexts(std::function<TSaveTexts(const TVordaSave&)> rowTexts) { rowTexts_ = std::move(rowTexts); }
   using TWatchFactory =
       std::function<std::unique_ptr<platform::TFolderWatch>(const platform::TNativeString&, platform::TFolderChanged)>;
   void SetWatchFactory(TWatchFactory factory) { watchFactory_ = std::move(factory); }
@@ -102,7 +102,7 @@ class TLoadCycle {
  private:
   // Work done on the workers for one entry of the folder.
   struct TEntryWork {
-    text::TSaveTexts Texts;
+    TSaveTexts Texts;
     TSaveSortKeys Keys;
     bool Done = false;
   };
@@ -165,7 +165,7 @@ class TLoadCycle {
   bool changePosted_ = false;
 
   std::function<void(TLoadSettings&)> adjustLoad_;
-  std::function<text::TSaveTexts(const TVordaSave&)> rowTexts_ = text::SaveTexts;
+  std::function<TSaveTexts(const TVordaSave&)> rowTexts_ = SaveTexts;
   TWatchFactory watchFactory_ = platform::WatchFolder;
   TDefaultFolderFinder findDefault_;
   std::function<TClock::time_point()> now_ = [] { return TClock::now(); };

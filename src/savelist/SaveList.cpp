@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "savedata/SaveOrder.h"
+#include "columns/SaveOrder.h"
 
 namespace {
 

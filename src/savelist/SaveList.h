@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "columns/SaveColumns.h"
+#include "columns/SaveOrder.h"
 #include "platform/native.h"
-#include "savedata/SaveColumns.h"
-#include "savedata/SaveOrder.h"
 #include "savedata/VordaSave.h"
 #include "savelist/ViewRules.h"
 

@@ -1,22 +1,18 @@
-// Rules of the save window that do not depend on a window system: column
-// widths, the panes and the splitter between them, the preview's fit, the
-// folder line, the columns' sort directions, and what an empty list says.
-// The Qt window and the Win32 window are each only their toolkit's view of
-// these.
+// Rules of the save window that do not depend on a window system: how column
+// widths scale with the font (the widths themselves are the columns' table's),
+// the panes and the splitter between them, the preview's fit, the folder
+// line, the columns' sort directions, and what an empty list says. The Qt
+// window and the Win32 window are each only their toolkit's view of these.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "columns/SaveColumns.h"
 #include "platform/native.h"
-#include "savedata/SaveColumns.h"
 
 namespace viewrules {
-
-// Widths of the list's columns at 96 DPI with the window's own font, in
-// column order: file, name, chapter, play time, date and time, world.
-inline constexpr int kColumnWidths[scColumnCount] = {128, 200, 50, 150, 128, 64};
 
 // The window's layout is made for an 8-point font at 96 DPI, whose em is
 // 8 / 72 inch = 32 / 3 pixels.

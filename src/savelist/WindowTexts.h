@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 
 enum TWindowText : int {
   wtLoading,

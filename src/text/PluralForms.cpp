@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 
+#include "text/Ascii.h"
+
 namespace text {
 
 namespace {
@@ -11,15 +13,6 @@ constexpr std::array<std::u16string_view, 11> kIdentifiers{
     u"pfJapanese",   u"pfEnglish", u"pfFrench", u"pfLatvian", u"pfGaeilge",   u"pfRomanian",
     u"pfLithuanian", u"pfRussian", u"pfCzech",  u"pfPolish",  u"pfSlovenian",
 };
-
-constexpr char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c; }
-
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
 
 // The chosen family and the mark that says it was chosen. The value is
 // written before the mark is raised, and read only after the mark is seen,

@@ -42,7 +42,7 @@ TSaveListControl::TSaveListControl(HWND parent, int id, const TSaveList& rows,
     LVCOLUMNW item{};
     item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
     item.fmt = LVCFMT_LEFT;
-    item.cx = viewrules::kColumnWidths[column];
+    item.cx = kSaveColumns[std::size_t(column)].Width;
     item.pszText = titles_[std::size_t(column)].data();
     item.iSubItem = column;
     SendMessageW(list_, LVM_INSERTCOLUMNW, WPARAM(column), reinterpret_cast<LPARAM>(&item));
@@ -277,7 +277,7 @@ void TSaveListControl::FitColumns() {
   for (int column = 0; column < scColumnCount; ++column) {
     const std::size_t c = std::size_t(column);
     titles[c] = TextWidth(titles_[c]) + Scale(kTitlePadding, dpi_);
-    minimum[c] = Scale(viewrules::kColumnWidths[column], dpi_);
+    minimum[c] = Scale(kSaveColumns[c].Width, dpi_);
     widest = std::max(widest, minimum[c]);
   }
   RECT client{};

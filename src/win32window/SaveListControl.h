@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "savelist/ColumnWidths.h"
 #include "savelist/SaveList.h"
 

@@ -6,9 +6,11 @@ namespace win32window {
 
 namespace {
 
-std::wstring Wide(const char* utf8) {
-  const std::u16string text = platform::FromUtf8(utf8);
-  return std::wstring(text.begin(), text.end());
+void SetColumnTitles(TWindowTexts& texts, const TTranslateText& translate) {
+  for (std::size_t c = 0; c < texts.ColumnTitles.size(); ++c) {
+    const std::u16string title = ColumnTitle(int(c), translate);
+    texts.ColumnTitles[c].assign(title.begin(), title.end());
+  }
 }
 
 }  // namespace
@@ -18,7 +20,7 @@ TWindowTexts DefaultWindowTexts() {
   texts.Caption = L"Pellomar";
   texts.PathButton = L"&Path";
   texts.PreviewCaption = L"screenshot";
-  for (std::size_t c = 0; c < texts.ColumnTitles.size(); ++c) texts.ColumnTitles[c] = Wide(kSaveColumnTitles[c]);
+  SetColumnTitles(texts, nullptr);
   for (std::size_t id = 0; id < texts.Cycle.size(); ++id) texts.Cycle[id] = platform::FromUtf8(kWindowTexts[id]);
   return texts;
 }
@@ -31,7 +33,9 @@ TWindowTexts TranslatedWindowTexts(const text::TResourceTranslation& translation
       text.assign(translated->begin(), translated->end());
   };
   for (std::wstring* text : {&texts.Caption, &texts.PathButton, &texts.PreviewCaption}) translate(*text);
-  for (std::wstring& title : texts.ColumnTitles) translate(title);
+  SetColumnTitles(texts, [&translation](const char* context, const char* title) {
+    return translation.Translate(platform::FromUtf8(context), platform::FromUtf8(title));
+  });
   for (std::u16string& text : texts.Cycle)
     if (const auto translated = translation.Translate(u"TfrmMain", text)) text = *translated;
   return texts;

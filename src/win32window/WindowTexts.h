@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "savelist/WindowTexts.h"
 #include "text/ResourceTranslation.h"
 

@@ -1,7 +1,7 @@
 // The main window on the offscreen platform: its controls, the load cycle and
 // its rows, the preview, the file-manager request and the keys.
 #include "WindowFixture.h"
-#include "text/SaveTexts.h"
+#include "columns/SaveTexts.h"
 
 using namespace windowtest;
 
@@ -110,7 +110,7 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
   int calls = 0;
   w.form.SetRowTexts([&calls](const TVordaSave& save) {
     if (++calls == 3) throw std::runtime_error("Broken template in the text table");
-    return text::SaveTexts(save);
+    return SaveTexts(save);
   });
 
   // The error message comes after the completion: while it is up, the
@@ -149,7 +149,7 @@ void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
   QVERIFY(!w.image->Image().isNull());
 
   // The next load, without the fault, lists everything.
-  w.form.SetRowTexts(text::SaveTexts);
+  w.form.SetRowTexts(SaveTexts);
   w.Reload();
   QCOMPARE(w.Rows(), 4);
 }

@@ -123,7 +123,7 @@ TEST(Following, NotWhileAnErrorIsShown) {
   bool fail = true;
   rig.Cycle.SetRowTexts([&](const TVordaSave& save) {
     if (fail) throw std::runtime_error("No texts today.");
-    return text::SaveTexts(save);
+    return SaveTexts(save);
   });
   std::size_t cyclesInMessage = 0;
   // The message box is modal too.

@@ -280,7 +280,7 @@ const TEndCase kEndCases[] = {
        int made = 0;
        rig.Cycle.SetRowTexts([made](const TVordaSave& save) mutable {
          if (++made == 3) throw std::runtime_error("The disk is on fire.");
-         return text::SaveTexts(save);
+         return SaveTexts(save);
        });
        rig.Start(dir);
        EXPECT_TRUE(rig.Called("ShowBusy(false)"));
@@ -295,7 +295,7 @@ const TEndCase kEndCases[] = {
     {"a failure of no known kind",
      {"a.save", "b.save"},
      [](TCycleRig& rig, const fs::path& dir) {
-       rig.Cycle.SetRowTexts([](const TVordaSave&) -> text::TSaveTexts { throw 42; });
+       rig.Cycle.SetRowTexts([](const TVordaSave&) -> TSaveTexts { throw 42; });
        rig.Start(dir);
        EXPECT_EQ(rig.View.EmptyText, u"");
      },

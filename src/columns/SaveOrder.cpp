@@ -1,36 +1,17 @@
-#include "savedata/SaveOrder.h"
+#include "columns/SaveOrder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/collate.h"
 
 namespace {
 
-bool IsTextColumn(int column) { return column == scFile || column == scName || column == scWorld; }
+std::u16string TextOf(const TVordaSave& save, int column) { return kSaveColumns[std::size_t(column)].Text(save); }
 
-std::u16string TextOf(const TVordaSave& save, int column) {
-  switch (column) {
-    case scFile: return platform::DisplayName(save.FileName);
-    case scName: return save.Name;
-    case scWorld: return platform::AnsiToDisplay(save.World);
-    default: return {};
-  }
-}
-
-// All numeric fields are unsigned and fit in 64 bits; the time stamp counts
-// as one number, its high half above its low half.
-std::uint64_t NumberOf(const TVordaSave& save, int column) {
-  switch (column) {
-    case scChapter: return save.Chapter;
-    case scPlayTime: return save.PlayTime;
-    case scDateTime: return save.DateTime.Value();
-    default: return 0;
-  }
-}
+std::uint64_t NumberOf(const TVordaSave& save, int column) { return kSaveColumns[std::size_t(column)].Number(save); }
 
 // Compared, never subtracted: a difference of unsigned values wraps, and
 // narrowed to int it takes the sign of its low bits.
@@ -53,12 +34,7 @@ TSortKeyStart KeyStartOf(const std::u16string& text) {
 // Whether two records store the same text for column: then they show the
 // same, which their stored bytes tell without making or collating the texts.
 bool SameStoredText(const TVordaSave& a, const TVordaSave& b, int column) {
-  switch (column) {
-    case scFile: return a.FileName == b.FileName;
-    case scName: return a.Name == b.Name;
-    case scWorld: return a.World == b.World;
-    default: return false;
-  }
+  return kSaveColumns[std::size_t(column)].SameText(a, b);
 }
 
 }  // namespace
@@ -88,7 +64,7 @@ int CompareByKeyStarts(const TSortKeyStart& a, const TSortKeyStart& b, const TVo
 
 // The key beginning of a text column among a record's keys.
 const TSortKeyStart& KeyOf(const TSaveSortKeys& keys, int column) {
-  return column == scFile ? keys.File : (column == scName ? keys.Name : keys.World);
+  return keys.Texts[std::size_t(kTextColumnPlace[std::size_t(column)])];
 }
 
 }  // namespace
@@ -122,7 +98,10 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
 }
 
 TSaveSortKeys SaveSortKeys(const TVordaSave& save) {
-  return {KeyStartOf(TextOf(save, scFile)), KeyStartOf(TextOf(save, scName)), KeyStartOf(TextOf(save, scWorld))};
+  TSaveSortKeys keys;
+  for (int column = 0; column < scColumnCount; ++column)
+    if (IsTextColumn(column)) keys.Texts[std::size_t(kTextColumnPlace[std::size_t(column)])] = KeyStartOf(TextOf(save, column));
+  return keys;
 }
 
 std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> saves,

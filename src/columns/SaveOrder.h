@@ -1,20 +1,20 @@
 // The order of the save list's rows, column by column.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "savedata/VordaSave.h"
 
 // Compares the records a and b on column (a TSaveColumn): -1 when a goes first, 0 when they
 // are equal, +1 when a goes after b. Numbers and time stamps compare by
-// value; the file name (as displayed), the name and the world (converted from
-// its code page) compare by the user's locale, ignoring letter case. An
-// unknown column finds every pair equal.
+// value; texts (as the list shows them) compare by the user's locale,
+// ignoring letter case. An unknown column finds every pair equal.
 int CompareSaves(const TVordaSave& a, const TVordaSave& b, int column);
 
 // The positions of saves in the order of CompareSaves on column, ascending
@@ -31,14 +31,30 @@ struct TSortKeyStart {
   bool Cut = false;   // whether the key goes on beyond them
 };
 
+// How many of the columns sort by their text.
+inline constexpr std::size_t kTextColumnCount = [] {
+  std::size_t count = 0;
+  for (const TSaveColumnInfo& column : kSaveColumns) count += column.Sort == csText ? 1 : 0;
+  return count;
+}();
+
+// The place of each text column among the text columns, in column order;
+// -1 for the others.
+inline constexpr std::array<int, scColumnCount> kTextColumnPlace = [] {
+  std::array<int, scColumnCount> places{};
+  int next = 0;
+  for (std::size_t c = 0; c < places.size(); ++c) places[c] = kSaveColumns[c].Sort == csText ? next++ : -1;
+  return places;
+}();
+
 // The key beginnings of a record's text columns, made once so that later
 // sorts on those columns mostly compare bytes; texts whose kept beginnings
 // are equal are compared whole.
 struct TSaveSortKeys {
-  TSortKeyStart File, Name, World;
+  std::array<TSortKeyStart, kTextColumnCount> Texts;  // at each column's place in kTextColumnPlace
 };
 
-// The keys of save's file name, name and world, as SortedSaveOrder makes them.
+// The keys of save's text columns, as SortedSaveOrder makes them.
 TSaveSortKeys SaveSortKeys(const TVordaSave& save);
 
 // SortedSaveOrder with the text columns' keys made beforehand: keys[i]

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../support/NativeNames.h"
-#include "savedata/SaveOrder.h"
+#include "columns/SaveOrder.h"
 
 namespace {
 

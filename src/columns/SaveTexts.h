@@ -4,15 +4,11 @@
 #include <array>
 #include <string>
 
-#include "savedata/SaveColumns.h"
+#include "columns/SaveColumns.h"
 #include "savedata/VordaSave.h"
-
-namespace text {
 
 using TSaveTexts = std::array<std::u16string, scColumnCount>;
 
 // The texts of the record in the order of TSaveColumn.
 // Throws what a translated template that does not fit its arguments throws.
 TSaveTexts SaveTexts(const TVordaSave& save);
-
-}  // namespace text

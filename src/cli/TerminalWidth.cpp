@@ -1,9 +1,9 @@
-#include "text/TerminalWidth.h"
+#include "cli/TerminalWidth.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace text {
+namespace cli {
 
 namespace {
 
@@ -12,7 +12,7 @@ struct TCodePointRange {
   char32_t Last;
 };
 
-#include "text/TerminalWidthTable.inc"
+#include "cli/TerminalWidthTable.inc"
 
 template <std::size_t N>
 bool InRanges(const TCodePointRange (&ranges)[N], char32_t c) {
@@ -46,4 +46,4 @@ std::size_t TerminalWidth(const std::u16string& text) {
   return width;
 }
 
-}  // namespace text
+}  // namespace cli

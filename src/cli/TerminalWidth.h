@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace text {
+namespace cli {
 
 // The code point that starts at text[i], i moved past it: a surrogate pair
 // gives its code point, a lone surrogate itself. i must be below the size.
@@ -18,4 +18,4 @@ std::size_t CharacterWidth(char32_t c);
 // Columns text takes in a terminal: the sum of its code points' widths.
 std::size_t TerminalWidth(const std::u16string& text);
 
-}  // namespace text
+}  // namespace cli

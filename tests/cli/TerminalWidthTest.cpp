@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/utf8.h"
-#include "text/TerminalWidth.h"
+#include "cli/TerminalWidth.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(TerminalWidth, WideLettersTakeTwoColumnsAndCombiningMarksNone) {
       // Lone surrogates show as one column each.
       {std::u16string{char16_t(0xD800), u'a'}, 2},
   };
-  for (const auto& c : cases) EXPECT_EQ(text::TerminalWidth(c.Text), c.Columns) << platform::ToUtf8(c.Text);
+  for (const auto& c : cases) EXPECT_EQ(cli::TerminalWidth(c.Text), c.Columns) << platform::ToUtf8(c.Text);
 }
 
 }  // namespace
