@@ -20,6 +20,31 @@ std::string ColumnChoices() {
   return choices;
 }
 
+// An option's line of the help: its name padded to the texts' column, then
+// description, broken between words so that no line passes 78 columns.
+std::string OptionHelp(const std::string& name, const std::string& description) {
+  constexpr std::size_t kIndent = 20, kWidth = 78;
+  std::string lines = "  " + name;
+  lines.resize(kIndent, ' ');
+  std::size_t lineStart = 0;
+  std::size_t pos = 0;
+  while (pos < description.size()) {
+    std::size_t end = description.find(' ', pos);
+    if (end == std::string::npos) end = description.size();
+    const std::string word = description.substr(pos, end - pos);
+    if (lines.size() - lineStart + 1 + word.size() > kWidth && lines.size() - lineStart > kIndent) {
+      lines += '\n';
+      lineStart = lines.size();
+      lines.append(kIndent, ' ');
+    } else if (lines.size() - lineStart > kIndent) {
+      lines += ' ';
+    }
+    lines += word;
+    pos = end + 1;
+  }
+  return lines + '\n';
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -30,9 +55,9 @@ std::string UsageText() {
          "under the Saved Games or documents folders; on Linux those of the Wine and\n"
          "Proton prefixes) when there is one, else the current directory.\n"
          "\n"
-         "  --json            print one JSON array, one object per save\n"
-         "  --sort COLUMN     order the saves by COLUMN: File, Name, Chapter, PlayTime,\n"
-         "                    DateTime or World (any letter case); default: File\n"
+         "  --json            print one JSON array, one object per save\n" +
+         OptionHelp("--sort COLUMN", "order the saves by COLUMN: " + ColumnChoices() +
+                                         " (any letter case); default: " + kSaveColumns[scFile].Title) +
          "  --descending      order the saves the other way round\n"
          "  --jobs N          read the saves with N threads; default: one per processor,\n"
          "                    1 reads them one after the other\n"

@@ -49,7 +49,6 @@ struct TSaveColumnInfo {
   bool (*SameText)(const TVordaSave& a, const TVordaSave& b);
   // Number columns: whether the JSON gives the text too, as "<key>_text".
   bool JsonText;
-  const char* Help;  // what the column shows, for the lister's --help
 };
 
 inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
@@ -59,24 +58,21 @@ inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
      .JsonKey = "file",
      .Sort = csText,
      .Text = [](const TVordaSave& s) { return platform::DisplayName(s.FileName); },
-     .SameText = [](const TVordaSave& a, const TVordaSave& b) { return a.FileName == b.FileName; },
-     .Help = "the file name"},
+     .SameText = [](const TVordaSave& a, const TVordaSave& b) { return a.FileName == b.FileName; }},
     {.Column = scName,
      .Title = TranslatableText("TfrmMain", "Name"),
      .Width = 200,
      .JsonKey = "name",
      .Sort = csText,
      .Text = [](const TVordaSave& s) { return s.Name; },
-     .SameText = [](const TVordaSave& a, const TVordaSave& b) { return a.Name == b.Name; },
-     .Help = "the save's name"},
+     .SameText = [](const TVordaSave& a, const TVordaSave& b) { return a.Name == b.Name; }},
     {.Column = scChapter,
      .Title = TranslatableText("TfrmMain", "Chapter"),
      .Width = 50,
      .JsonKey = "chapter",
      .Sort = csNumber,
      .Text = [](const TVordaSave& s) { return platform::FromUtf8(std::to_string(s.Chapter)); },
-     .Number = [](const TVordaSave& s) -> std::uint64_t { return s.Chapter; },
-     .Help = "the chapter number"},
+     .Number = [](const TVordaSave& s) -> std::uint64_t { return s.Chapter; }},
     {.Column = scPlayTime,
      .Title = TranslatableText("TfrmMain", "PlayTime"),
      .Width = 150,
@@ -84,8 +80,7 @@ inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
      .Sort = csNumber,
      .Text = [](const TVordaSave& s) { return text::FormatPlayTime(s.PlayTime); },
      .Number = [](const TVordaSave& s) -> std::uint64_t { return s.PlayTime; },
-     .JsonText = true,
-     .Help = "the play time"},
+     .JsonText = true},
     // The time stamp counts as one number, its high half above its low half.
     {.Column = scDateTime,
      .Title = TranslatableText("TfrmMain", "DateTime"),
@@ -94,8 +89,7 @@ inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
      .Sort = csNumber,
      .Text = [](const TVordaSave& s) { return text::FormatFileTime(s.DateTime); },
      .Number = [](const TVordaSave& s) -> std::uint64_t { return s.DateTime.Value(); },
-     .JsonText = true,
-     .Help = "the date and time the game saved"},
+     .JsonText = true},
     // Stored in the ANSI code page; shown and compared converted from it.
     {.Column = scWorld,
      .Title = TranslatableText("TfrmMain", "World"),
@@ -103,19 +97,17 @@ inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
      .JsonKey = "world",
      .Sort = csText,
      .Text = [](const TVordaSave& s) { return platform::AnsiToDisplay(s.World); },
-     .SameText = [](const TVordaSave& a, const TVordaSave& b) { return a.World == b.World; },
-     .Help = "the world's name"},
+     .SameText = [](const TVordaSave& a, const TVordaSave& b) { return a.World == b.World; }},
 }};
 
 // Whether every row of columns is set: each at its own place, with a title,
-// a key, a help text, a text, a positive width, and a number exactly where
+// a key, a text, a positive width, and a number exactly where
 // it sorts by number (a stored text exactly where it sorts by text). A row
 // left out of kSaveColumns is set to zeros, which this refuses.
 constexpr bool IsCompleteColumnTable(const std::array<TSaveColumnInfo, scColumnCount>& columns) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const TSaveColumnInfo& c = columns[i];
-    if (std::size_t(c.Column) != i || !c.Title || !*c.Title || !c.JsonKey || !*c.JsonKey || !c.Help || !*c.Help ||
-        !c.Text || c.Width <= 0)
+    if (std::size_t(c.Column) != i || !c.Title || !*c.Title || !c.JsonKey || !*c.JsonKey || !c.Text || c.Width <= 0)
       return false;
     const bool number = c.Sort == csNumber;
     if (number != (c.Number != nullptr) || number == (c.SameText != nullptr) || (!number && c.JsonText)) return false;
