@@ -145,6 +145,6 @@ int main(int argc, char** argv) {
     std::ofstream out(dir / (name + ".case"), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  std::printf("fuzz_make_field_seeds: %zu seeds in %s\n", seeds.size(), dir.c_str());
+  std::printf("fuzz_make_field_seeds: %zu seeds in %s\n", seeds.size(), dir.string().c_str());
   return 0;
 }

@@ -43,12 +43,12 @@ struct TSaveColumnInfo {
   std::u16string (*Text)(const TVordaSave& save);
   // Number columns only: the value they sort by and JSON gives. All numeric
   // fields are unsigned and fit in 64 bits.
-  std::uint64_t (*Number)(const TVordaSave& save);
+  std::uint64_t (*Number)(const TVordaSave& save) = nullptr;
   // Text columns only: whether two records store the same text, told by
   // their stored bytes without making the texts. Then they show the same.
-  bool (*SameText)(const TVordaSave& a, const TVordaSave& b);
+  bool (*SameText)(const TVordaSave& a, const TVordaSave& b) = nullptr;
   // Number columns: whether the JSON gives the text too, as "<key>_text".
-  bool JsonText;
+  bool JsonText = false;
 };
 
 inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
