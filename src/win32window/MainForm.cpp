@@ -309,11 +309,11 @@ void TfrmMain::ShowError(const std::u16string& message) {
 }
 
 void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) {
-  FShellLauncher(handle_, ExplorerRequest(folder, fileName));
+  FOpenFileManager(handle_, ExplorerRequest(folder, fileName));
 }
 
 void TfrmMain::OpenFolder(const platform::TNativeString& folder) {
-  FShellLauncher(handle_, ExplorerFolderRequest(folder));
+  FOpenFileManager(handle_, ExplorerFolderRequest(folder));
 }
 
 void TfrmMain::CopySave(const TSaveFile& file) { CopyFileToClipboard(handle_, file.Path, Wide(file.Text)); }

@@ -70,7 +70,7 @@ class TfrmMain final : public TSaveListView {
   void SetQuitOnDestroy(bool quit) { FQuitOnDestroy = quit; }
   // Test hooks: the folder dialog, the file-manager request, and the cycle.
   void SetFolderDialog(TBrowseDialog dialog) { FFolderDialog = std::move(dialog); }
-  void SetShellLauncher(TShellLauncher launcher) { FShellLauncher = std::move(launcher); }
+  void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
   // Test hooks: the row's menu, and a drag out of the list.
   void SetPopupMenu(TPopupMenu menu) { FPopupMenu = std::move(menu); }
   void SetDragDrop(TDragDrop drag) { FDragDrop = std::move(drag); }
@@ -151,7 +151,7 @@ class TfrmMain final : public TSaveListView {
   HWND FFocus = nullptr;            // the focus when the window was last deactivated
 
   TBrowseDialog FFolderDialog = ShowShellFolderDialog;
-  TShellLauncher FShellLauncher = LaunchThroughShell;
+  TFileManagerOpener FOpenFileManager = LaunchThroughShell;
   TPopupMenu FPopupMenu = TrackRowMenu;
   TDragDrop FDragDrop = DragThroughOle;
 };
