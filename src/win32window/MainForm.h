@@ -69,7 +69,7 @@ class TfrmMain final : public TSaveListView {
   // does; a test's does not).
   void SetQuitOnDestroy(bool quit) { FQuitOnDestroy = quit; }
   // Test hooks: the folder dialog, the file-manager request, and the cycle.
-  void SetFolderDialog(TBrowseDialog dialog) { FFolderDialog = std::move(dialog); }
+  void SetFolderDialog(TFolderDialog dialog) { FFolderDialog = std::move(dialog); }
   void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
   // Test hooks: the row's menu, and a drag out of the list.
   void SetPopupMenu(TPopupMenu menu) { FPopupMenu = std::move(menu); }
@@ -150,7 +150,7 @@ class TfrmMain final : public TSaveListView {
   HWND FFocusBeforeLoad = nullptr;  // the focus when the load cycle began
   HWND FFocus = nullptr;            // the focus when the window was last deactivated
 
-  TBrowseDialog FFolderDialog = ShowShellFolderDialog;
+  TFolderDialog FFolderDialog = ShowShellFolderDialog;
   TFileManagerOpener FOpenFileManager = LaunchThroughShell;
   TPopupMenu FPopupMenu = TrackRowMenu;
   TDragDrop FDragDrop = DragThroughOle;

@@ -223,7 +223,7 @@ struct TDialogRecord {
   bool Callback = false;
 };
 
-win32window::TBrowseDialog AnsweringDialog(const TDialogAnswer& answer, TDialogRecord& record) {
+win32window::TFolderDialog AnsweringDialog(const TDialogAnswer& answer, TDialogRecord& record) {
   return [answer, &record](BROWSEINFOW& info) -> PIDLIST_ABSOLUTE {
     ++record.Calls;
     record.Owner = info.hwndOwner;
