@@ -43,7 +43,8 @@ class TLoadCycle {
 
   // view and texts must outlive the cycle.
   TLoadCycle(TSaveListView& view, const TWindowTextSource& texts);
-  // Abandons a load under way; no view call follows.
+  // Abandons a load under way: it is asked to stop, and nobody takes what it
+  // read; no view call follows.
   ~TLoadCycle();
   TLoadCycle(const TLoadCycle&) = delete;
   TLoadCycle& operator=(const TLoadCycle&) = delete;
