@@ -146,7 +146,7 @@ void TfrmMain::CreateControls() {
   SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   ApplyFont();
   LayoutControls();
-  FFocus = FbtnPath;
+  FFocusOnActivate = FbtnPath;
 }
 
 void TfrmMain::FormDestroy() {
@@ -231,7 +231,8 @@ LRESULT TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: LayoutControls(); return 0;
     case WM_ACTIVATE: OnActivate(LOWORD(wParam) != WA_INACTIVE); return 0;
     case WM_SETFOCUS:
-      if (FFocus && IsWindow(FFocus) && IsWindowEnabled(FFocus)) SetFocus(FFocus);
+      if (FFocusOnActivate && IsWindow(FFocusOnActivate) && IsWindowEnabled(FFocusOnActivate))
+        SetFocus(FFocusOnActivate);
       return 0;
     case WM_DPICHANGED: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY:
@@ -246,9 +247,9 @@ LRESULT TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void TfrmMain::OnActivate(bool active) {
   if (!active) {
     HWND focus = GetFocus();
-    if (focus && IsChild(handle_, focus)) FFocus = focus;
-  } else if (FFocus && IsWindow(FFocus)) {
-    SetFocus(FFocus);
+    if (focus && IsChild(handle_, focus)) FFocusOnActivate = focus;
+  } else if (FFocusOnActivate && IsWindow(FFocusOnActivate)) {
+    SetFocus(FFocusOnActivate);
   }
 }
 
@@ -276,7 +277,7 @@ void TfrmMain::ShowBusy(bool busy) {
   FFirstLoad = false;
   FFocusBeforeLoad = nullptr;
   if (!GetFocus() || !IsChild(handle_, GetFocus())) SetFocus(focus);
-  FFocus = focus;
+  FFocusOnActivate = focus;
 }
 
 void TfrmMain::ShowFolder(const platform::TNativeString& folderLine) { SetWindowTextW(FlblPath, folderLine.c_str()); }

@@ -148,7 +148,10 @@ class TfrmMain final : public TSaveListView {
   bool FFirstLoad = true;
   bool FMenuKeyDown = false;        // Shift+F10 pressed: its release is swallowed
   HWND FFocusBeforeLoad = nullptr;  // the focus when the load cycle began
-  HWND FFocus = nullptr;            // the focus when the window was last deactivated
+  // The control the window passes the focus to when it is activated or given
+  // the focus itself: the focus when it was last deactivated, or where the
+  // last load left it.
+  HWND FFocusOnActivate = nullptr;
 
   TFolderDialog FFolderDialog = ShowShellFolderDialog;
   TFileManagerOpener FOpenFileManager = LaunchThroughShell;
