@@ -62,7 +62,7 @@ void TSaveListControl::SetFont(HFONT font, UINT dpi) {
   font_ = font;
   dpi_ = dpi;
   for (HWND control : {list_, note_}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  // Widths the user has set are kept, at the new scale.
+  // Widths the user has set stay as they were, at the new scale.
   for (int column = 0; column < scColumnCount; ++column) {
     const int width = int(SendMessageW(list_, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
     SendMessageW(list_, LVM_SETCOLUMNWIDTH, WPARAM(column), MulDiv(width, int(dpi), int(oldDpi)));

@@ -359,7 +359,7 @@ void TLoadAndPreviewTest::previewScaledToFit() {
   const int viewHeight = w.image->height();
   QCOMPARE(viewHeight, 376);
 
-  // Centred both ways, the aspect ratio kept.
+  // Centred both ways, the aspect ratio unchanged.
   const QRect rect = w.image->PictureRect();
   QCOMPARE(rect.size(), shown);
   QCOMPARE(rect.topLeft(), QPoint((previewWidth - shown.width()) / 2, (viewHeight - shown.height()) / 2));

@@ -1,5 +1,5 @@
 // What the save list says beyond its rows: column widths for the desktop's
-// font, full texts of cut-off cells, the selection kept in view by a sort,
+// font, full texts of cut-off cells, the selection still in view after a sort,
 // why an empty list is empty, and names for assistive technology.
 #include <QAccessible>
 #include <QHelpEvent>

@@ -239,7 +239,7 @@ std::vector<Case> ValidCases() {
   }
   {
     SaveContent s = FullSave();
-    s.Name = u"A\xD800Z";  // a lone surrogate is kept as read
+    s.Name = u"A\xD800Z";  // a lone surrogate is left as read
     Expected e = all;
     e.Name = s.Name;
     cases.push_back({"lone surrogate in the name", WithBody(s), e});

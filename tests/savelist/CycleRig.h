@@ -318,7 +318,7 @@ class TCycleRig {
   TCycleRig& operator=(const TCycleRig&) = delete;
 
   // Every load from now on reads one file after the other through Gate,
-  // keeping kept bytes of screenshots.
+  // holding kept bytes of screenshots in memory.
   void HoldReads(std::uint64_t kept = TLoadCycle::kKeptScreenshotMemory) {
     Cycle.SetLoadSettings([this, kept](TLoadSettings& settings) {
       settings.Jobs = 1;
