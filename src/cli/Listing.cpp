@@ -124,9 +124,7 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
 }
 
 TScreenshotSummary SummaryOf(const platform::TBitmap& bitmap) {
-  // The stored height is the opposite of the bitmap's DIB height.
-  return {bitmap.Width(), bitmap.TopDown() ? bitmap.Height() : -std::int64_t(bitmap.Height()),
-          PixelsCrc32(bitmap.Pixels(), bitmap.Size())};
+  return {bitmap.Width(), StoredHeight(bitmap), PixelsCrc32(bitmap.Pixels(), bitmap.Size())};
 }
 
 std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves) {

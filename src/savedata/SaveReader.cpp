@@ -97,6 +97,14 @@ struct TScreenshotReading {
   std::uint8_t* Lent = nullptr;
 };
 
+// A save states its screenshot's rows and their order in one height:
+// positive when the top row comes first, negative when the bottom row does.
+// The rows in 64 bits: INT32_MIN has no 32-bit negation.
+std::int64_t StoredRows(std::int32_t height) { return height < 0 ? -std::int64_t(height) : height; }
+platform::TBitmap::TRowOrder StoredRowOrder(std::int32_t height) {
+  return height > 0 ? platform::TBitmap::TRowOrder::TopDown : platform::TBitmap::TRowOrder::BottomUp;
+}
+
 // Whether a bitmap of this size can be made at all, as TBitmap::Create
 // judges it: a sink's screenshot is one exactly when a bitmap would be.
 bool BitmapCanBe(std::int32_t width, std::int32_t height) {
@@ -125,8 +133,6 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotReading
   const std::uint32_t pixelDataSize = ReadU32(head + kPixelDataSizeAt);
   const std::size_t present = blockSize - kScreenshotHeadSize;
 
-  // A positive stored height means top row first, which a DIB states with a
-  // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
   std::unique_ptr<platform::TBitmap> bitmap;
   std::uint8_t* pixels = nullptr;
@@ -136,7 +142,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotReading
     if (bytes > 0 && screenshot.Gate && !screenshot.Gate->Admit(bytes)) return false;
     if (bytes > 0) CheckAllocation(TAllocation::kScreenshot, record.FileName);
     if (!screenshot.Sink) {
-      bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+      bitmap = platform::TBitmap::Create(width, StoredRows(height), StoredRowOrder(height));
       if (bitmap) {
         pixels = bitmap->Pixels();
         size = bitmap->Size();
@@ -279,6 +285,10 @@ bool BeginsLikeSave(platform::TSeekableSource& source) {
   const unsigned window = zlibHeader[0] >> 4;
   const bool dictionary = (zlibHeader[1] & 0x20u) != 0;
   return method == 8 && window <= 7 && !dictionary && ((unsigned(zlibHeader[0]) << 8) | zlibHeader[1]) % 31 == 0;
+}
+
+std::int64_t StoredHeight(const platform::TBitmap& bitmap) {
+  return bitmap.TopDown() ? std::int64_t(bitmap.Height()) : -std::int64_t(bitmap.Height());
 }
 
 bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record) {

@@ -462,6 +462,19 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
   EXPECT_EQ(record.Chapter, 7u);
 }
 
+TEST(SaveReading, StoredHeightIsTheHeightTheSaveStates) {
+  for (const std::int32_t height : {2, -2, 1, -1, 300, -300}) {
+    SaveContent s = FullSave();
+    s.Screenshot = SmallScreenshot(4, height < 0 ? -height : height);
+    s.Screenshot->Height = height;
+    const Bytes file = WithBody(s);
+    TVordaSave record(Native("x.save"));
+    ASSERT_TRUE(ReadSaveBytes(file.data(), file.size(), record)) << height;
+    ASSERT_NE(record.Screenshot, nullptr) << height;
+    EXPECT_EQ(StoredHeight(*record.Screenshot), height);
+  }
+}
+
 }  // namespace
 
 namespace {
