@@ -221,7 +221,6 @@ bool TFolder::IsOpen() const { return state_->fd >= 0; }
 const std::string& TFolder::Failure() const { return state_->failure; }
 
 struct TFileFinder::TState {
-  std::unique_ptr<TFolder> owned;
   DIR* dir = nullptr;
   std::string extension;
   std::string failure;
@@ -240,13 +239,6 @@ TFileFinder::TFileFinder(const TFolder& folder, const char* extension) : state_(
     state_->failure = ErrorText(errno);
     if (fd >= 0) ::close(fd);
   }
-}
-
-TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) {
-  auto folder = std::make_unique<TFolder>(dir);
-  TFileFinder listing(*folder, extension);
-  state_ = std::move(listing.state_);
-  state_->owned = std::move(folder);
 }
 
 TFileFinder::~TFileFinder() {
