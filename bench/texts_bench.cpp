@@ -77,11 +77,11 @@ void WriteFolder(const fs::path& dir, const std::u16string& name, const std::str
   save.Name = name;
   save.DateTime = 134179745660000000ull;
   save.World = world;
-  savewriter::Screenshot shot;
-  shot.Width = 3;
-  shot.Height = 2;
-  shot.Pixels = savewriter::GradientPixels(3, 2, 5);
-  save.Shot = shot;
+  savewriter::ScreenshotContent screenshot;
+  screenshot.Width = 3;
+  screenshot.Height = 2;
+  screenshot.Pixels = savewriter::GradientPixels(3, 2, 5);
+  save.Screenshot = screenshot;
   save.PlayTime = 93784;
   save.Chapter = 7;
   const savewriter::Bytes file = savewriter::BuildSave(save, 9);

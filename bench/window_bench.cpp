@@ -1,4 +1,4 @@
-// pellomar-bench-window [--rounds N] [--count N] [--shot WxH] [FOLDER]
+// pellomar-bench-window [--rounds N] [--count N] [--screenshot WxH] [FOLDER]
 //
 // The main window on a large folder. Prints, as medians of N rounds:
 // - load to rows: a whole load cycle (the one the window runs at start-up and
@@ -66,8 +66,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int32_t kShotWidth = 64;
-std::int32_t kShotHeight = 36;
+std::int32_t kScreenshotWidth = 64;
+std::int32_t kScreenshotHeight = 36;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -89,7 +89,7 @@ savewriter::SaveContent VariedSave(std::uint32_t index) {
   static const char* const kWorlds[] = {"Vorda",      "Norrhall", "Kest",     "Ombria", "\xC4lvhem",
                                         "S\374dwall", "Thal",     "Ostgrund", "kest",   "Marr"};
   std::mt19937 random(index * 2654435761u + 1);
-  savewriter::SaveContent save = savewriter::SampleSave(index, kShotWidth, kShotHeight);
+  savewriter::SaveContent save = savewriter::SampleSave(index, kScreenshotWidth, kScreenshotHeight);
   save.Name.clear();
   for (int word = 0; word < 3; ++word) {
     if (word) save.Name += u' ';
@@ -138,8 +138,8 @@ void WriteFolder(const fs::path& dir, std::uint32_t count) {
 // counts in this process's peak) unless an earlier run left it complete.
 fs::path CachedFolder(std::uint32_t count) {
   const fs::path dir =
-      fs::path(PELLOMAR_BENCH_CACHE) /
-      ("window-v1-" + std::to_string(count) + "-" + std::to_string(kShotWidth) + "x" + std::to_string(kShotHeight));
+      fs::path(PELLOMAR_BENCH_CACHE) / ("window-v1-" + std::to_string(count) + "-" + std::to_string(kScreenshotWidth) +
+                                        "x" + std::to_string(kScreenshotHeight));
   const fs::path stamp = dir / "complete";
   if (fs::exists(stamp)) return dir;
   std::error_code ignored;
@@ -261,13 +261,14 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--count" && i + 1 < argc) {
       count = std::uint32_t(std::max(1, std::atoi(argv[++i])));
-    } else if (arg == "--shot" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &kShotWidth, &kShotHeight) == 2 &&
-               kShotWidth > 0 && kShotHeight > 0) {
+    } else if (arg == "--screenshot" && i + 1 < argc &&
+               std::sscanf(argv[i + 1], "%dx%d", &kScreenshotWidth, &kScreenshotHeight) == 2 && kScreenshotWidth > 0 &&
+               kScreenshotHeight > 0) {
       ++i;
     } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
       folder = arg;
     } else {
-      std::fprintf(stderr, "usage: %s [--rounds N] [--count N] [--shot WxH] [FOLDER]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rounds N] [--count N] [--screenshot WxH] [FOLDER]\n", argv[0]);
       return 2;
     }
   }

@@ -95,8 +95,8 @@ TCase Decode(const std::uint8_t* data, std::size_t size) {
   c.PixelDataSize = in.U32();
   c.PixelsWritten = in.U32() % (kMaxPixelsWritten + 1);
   c.PixelPattern = in.U8();
-  c.ShotTrailing = in.U16();
-  c.ShotBlockSize = in.U32();
+  c.ScreenshotTrailing = in.U16();
+  c.ScreenshotBlockSize = in.U32();
   c.ProgressSize = in.U32();
   c.ProgressWritten = in.U16();
   c.PlayTime = in.U64();
@@ -132,7 +132,7 @@ Bytes Encode(const TCase& c) {
   TPut out;
   out.U16(c.NameLength).U8(c.NamePattern).U64(c.Stamp).U16(c.WorldLength).U8(c.WorldPattern);
   out.U32(std::uint32_t(c.Width)).U32(std::uint32_t(c.Height)).U32(c.PixelDataSize).U32(c.PixelsWritten);
-  out.U8(c.PixelPattern).U16(c.ShotTrailing).U32(c.ShotBlockSize);
+  out.U8(c.PixelPattern).U16(c.ScreenshotTrailing).U32(c.ScreenshotBlockSize);
   out.U32(c.ProgressSize).U16(c.ProgressWritten).U64(c.PlayTime).U32(c.Chapter).U32(c.TailLength);
   out.U8(c.Level).U8(c.WindowBits - 9).U8(c.MemLevel - 1).U8(c.Strategy);
   out.U8((c.WrongTrailer ? 1 : 0) | (c.Cut ? 2 : 0) | (c.Corrupt ? 4 : 0) | (c.ReadError ? 8 : 0));
@@ -154,8 +154,8 @@ Bytes BuildBody(const TCase& c) {
   TNoise worldNoise(c.WorldPattern);
   for (std::size_t i = 0; i < c.WorldLength; ++i) body.U8(WorldByte(c.WorldPattern, i, worldNoise));
 
-  const std::uint32_t trueShot = 55 + c.PixelsWritten + c.ShotTrailing;
-  body.U32(c.ShotBlockSize ? c.ShotBlockSize : trueShot);
+  const std::uint32_t trueScreenshot = 55 + c.PixelsWritten + c.ScreenshotTrailing;
+  body.U32(c.ScreenshotBlockSize ? c.ScreenshotBlockSize : trueScreenshot);
   body.Fill(11, 0x22).U32(std::uint32_t(c.Width)).U32(std::uint32_t(c.Height)).Fill(24, 0x33);
   body.U32(c.PixelDataSize).Fill(8, 0x44);
   TNoise pixelNoise(c.PixelPattern);
@@ -164,7 +164,7 @@ Bytes BuildBody(const TCase& c) {
     for (std::uint32_t i = 0; i < c.PixelsWritten; ++i) bytes.push_back(std::uint8_t(pixelNoise.Next() >> 24));
   else
     bytes.insert(bytes.end(), c.PixelsWritten, c.PixelPattern);
-  body.Fill(c.ShotTrailing, 0x5A);
+  body.Fill(c.ScreenshotTrailing, 0x5A);
 
   body.U32(c.ProgressSize);
   TPut values;

@@ -27,8 +27,8 @@ struct TCase {
   std::uint32_t PixelDataSize = 0;
   std::uint32_t PixelsWritten = 0;  // at most kMaxPixelsWritten
   std::uint8_t PixelPattern = 0;    // even: noise, odd: a run of one value
-  std::uint16_t ShotTrailing = 0;
-  std::uint32_t ShotBlockSize = 0;  // 0: the true length
+  std::uint16_t ScreenshotTrailing = 0;
+  std::uint32_t ScreenshotBlockSize = 0;  // 0: the true length
 
   // Progress block: stated length and bytes written, then the tail.
   std::uint32_t ProgressSize = 12;

@@ -45,15 +45,15 @@ void UseRecord(const TVordaSave& record) {
   std::uint64_t sum = record.PlayTime + record.Chapter + record.DateTime.Value();
   sum += platform::ToUtf8(record.Name).size();
   sum += platform::ToUtf8(platform::AnsiToDisplay(record.World)).size();
-  if (const platform::TBitmap* shot = record.Screenshot.get()) {
-    Require(shot->Width() > 0 && shot->Height() > 0);
-    Require(shot->Stride() == std::size_t(shot->Width()) * 4);
-    Require(shot->Size() == shot->Stride() * std::size_t(shot->Height()));
-    Require(shot->Size() <= platform::TBitmap::kMaxSize);
+  if (const platform::TBitmap* screenshot = record.Screenshot.get()) {
+    Require(screenshot->Width() > 0 && screenshot->Height() > 0);
+    Require(screenshot->Stride() == std::size_t(screenshot->Width()) * 4);
+    Require(screenshot->Size() == screenshot->Stride() * std::size_t(screenshot->Height()));
+    Require(screenshot->Size() <= platform::TBitmap::kMaxSize);
     // The first and the last byte prove the whole pixel memory is there
     // (the address sanitizer checks both) without making every page of a
     // large bitmap resident.
-    sum += shot->Pixels()[0] + shot->Pixels()[shot->Size() - 1];
+    sum += screenshot->Pixels()[0] + screenshot->Pixels()[screenshot->Size() - 1];
   }
   g_sink = sum;
 }

@@ -135,11 +135,11 @@ struct TExpected {
   std::u16string Name;
   std::uint64_t Stamp = 0;
   std::string World;
-  bool HasShot = false;
+  bool HasScreenshot = false;
   std::int32_t Width = 0;
   std::int32_t Rows = 0;
   bool TopDown = false;
-  std::size_t ShotBytes = 0;
+  std::size_t ScreenshotBytes = 0;
   std::size_t PixelsAt = 0;      // in the output
   std::size_t PixelsCopied = 0;  // the rest of the bitmap is zero
   std::uint64_t PlayTime = 0;
@@ -184,24 +184,24 @@ class TWalk {
     e.World.assign(reinterpret_cast<const char*>(Here(worldLength)), worldLength);
 
     if (!Take(4)) return false;
-    const std::uint32_t shotSize = U32(Here(4));
-    if (shotSize < 55 || shotSize > kMaxBlock) return false;
+    const std::uint32_t screenshotSize = U32(Here(4));
+    if (screenshotSize < 55 || screenshotSize > kMaxBlock) return false;
     const std::size_t blockAt = at_;
-    if (!Take(shotSize)) return false;
+    if (!Take(screenshotSize)) return false;
     const std::uint8_t* head = in_.Out.data() + blockAt;
     const std::int32_t width = std::int32_t(U32(head + 11));
     const std::int32_t height = std::int32_t(U32(head + 15));
     const std::uint32_t pixelDataSize = U32(head + 43);
     const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
-    const std::size_t present = shotSize - 55;
+    const std::size_t present = screenshotSize - 55;
     if (width > 0 && height != 0 && std::uint64_t(width) * rows * 4 <= kMaxBlock) {
-      e.HasShot = true;
+      e.HasScreenshot = true;
       e.Width = width;
       e.Rows = std::int32_t(rows);
       e.TopDown = height > 0;
-      e.ShotBytes = std::size_t(std::uint64_t(width) * rows * 4);
+      e.ScreenshotBytes = std::size_t(std::uint64_t(width) * rows * 4);
       e.PixelsAt = blockAt + 55;
-      e.PixelsCopied = std::min({present, std::size_t(pixelDataSize), e.ShotBytes});
+      e.PixelsCopied = std::min({present, std::size_t(pixelDataSize), e.ScreenshotBytes});
       if (present < pixelDataSize) return false;
     }
 
@@ -230,18 +230,18 @@ void RequireMatches(const TVordaSave& got, bool complete, const TExpected& e, co
   Require(got.DateTime.Value() == e.Stamp);
   Require(got.World == e.World);
   Require(got.PlayTime == e.PlayTime && got.Chapter == e.Chapter);
-  Require(bool(got.Screenshot) == e.HasShot);
+  Require(bool(got.Screenshot) == e.HasScreenshot);
   if (!got.Screenshot) return;
-  const platform::TBitmap& shot = *got.Screenshot;
-  Require(shot.Width() == e.Width && shot.Height() == e.Rows && shot.TopDown() == e.TopDown);
-  Require(shot.Size() == e.ShotBytes);
-  Require(std::memcmp(shot.Pixels(), inflated.Out.data() + e.PixelsAt, e.PixelsCopied) == 0);
+  const platform::TBitmap& screenshot = *got.Screenshot;
+  Require(screenshot.Width() == e.Width && screenshot.Height() == e.Rows && screenshot.TopDown() == e.TopDown);
+  Require(screenshot.Size() == e.ScreenshotBytes);
+  Require(std::memcmp(screenshot.Pixels(), inflated.Out.data() + e.PixelsAt, e.PixelsCopied) == 0);
   // The rest is the bitmap's zero fill; its two ends are enough to show it
   // without making every page of a large bitmap resident.
   constexpr std::size_t kEnd = 64 << 10;
-  const std::size_t rest = e.ShotBytes - e.PixelsCopied;
-  Require(AllZero(shot.Pixels() + e.PixelsCopied, std::min(rest, kEnd)));
-  if (rest > kEnd) Require(AllZero(shot.Pixels() + e.ShotBytes - kEnd, kEnd));
+  const std::size_t rest = e.ScreenshotBytes - e.PixelsCopied;
+  Require(AllZero(screenshot.Pixels() + e.PixelsCopied, std::min(rest, kEnd)));
+  if (rest > kEnd) Require(AllZero(screenshot.Pixels() + e.ScreenshotBytes - kEnd, kEnd));
 }
 
 // A table line as the terminal receives it: no control character of C0

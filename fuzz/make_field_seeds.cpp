@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   {
     TCase c = Full();
     c.PixelDataSize = 4000;
-    c.ShotTrailing = 9;
+    c.ScreenshotTrailing = 9;
     c.ProgressSize = 11;
     c.ProgressWritten = 11;
     seeds.emplace_back("pixels-missing-short-progress", c);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     TCase c = Full();
     c.Width = 100000;
     c.Height = 100000;
-    c.ShotBlockSize = 0xFFFFFFFFu;
+    c.ScreenshotBlockSize = 0xFFFFFFFFu;
     c.Strategy = Z_RLE;
     seeds.emplace_back("huge-claims", c);
   }

@@ -11,16 +11,16 @@
 
 using savewriter::Bytes;
 using savewriter::SaveContent;
-using savewriter::Screenshot;
+using savewriter::ScreenshotContent;
 
 namespace {
 
-Screenshot Shot(std::int32_t width, std::int32_t height) {
-  Screenshot shot;
-  shot.Width = width;
-  shot.Height = height;
-  shot.Pixels = savewriter::GradientPixels(width, height < 0 ? -height : height, 3);
-  return shot;
+ScreenshotContent Screenshot(std::int32_t width, std::int32_t height) {
+  ScreenshotContent screenshot;
+  screenshot.Width = width;
+  screenshot.Height = height;
+  screenshot.Pixels = savewriter::GradientPixels(width, height < 0 ? -height : height, 3);
+  return screenshot;
 }
 
 SaveContent Full() {
@@ -61,28 +61,28 @@ int main(int argc, char** argv) {
   }
   {
     SaveContent s = Full();
-    s.Shot = Shot(2, -3);
+    s.Screenshot = Screenshot(2, -3);
     seeds.push_back({"bottom-up", s});
   }
   {
     SaveContent s = Full();
-    s.Shot = Shot(0, 3);
+    s.Screenshot = Screenshot(0, 3);
     seeds.push_back({"width-zero", s});
   }
   {
     SaveContent s = Full();
-    s.Shot->PixelDataSize = 4 * 3 * 4 + 16;
-    s.Shot->Pixels.resize(4 * 3 * 4 + 16, 0x5A);
+    s.Screenshot->PixelDataSize = 4 * 3 * 4 + 16;
+    s.Screenshot->Pixels.resize(4 * 3 * 4 + 16, 0x5A);
     seeds.push_back({"pixels-beyond-bitmap", s});
   }
   {
     SaveContent s = Full();
-    s.Shot->PixelDataSize = 4 * 3 * 4 + 16;
+    s.Screenshot->PixelDataSize = 4 * 3 * 4 + 16;
     seeds.push_back({"pixels-missing", s});
   }
   {
     SaveContent s = Full();
-    s.Shot->Trailing = 9;
+    s.Screenshot->Trailing = 9;
     s.ProgressSize = 40;
     s.ProgressWritten = 40;
     s.Tail = Bytes(64, 0xC3);
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   {
     SaveContent s = Full();
-    s.Shot->BlockSize = 0xFFFFFFFFu;
+    s.Screenshot->BlockSize = 0xFFFFFFFFu;
     seeds.push_back({"huge-block", s});
   }
 

@@ -124,9 +124,7 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
 }
 
 TScreenshotSummary SummaryOf(const platform::TBitmap& bitmap) {
-  // The stored height is the opposite of the bitmap's DIB height.
-  return {bitmap.Width(), bitmap.TopDown() ? bitmap.Height() : -std::int64_t(bitmap.Height()),
-          PixelsCrc32(bitmap.Pixels(), bitmap.Size())};
+  return {bitmap.Width(), StoredHeight(bitmap), PixelsCrc32(bitmap.Pixels(), bitmap.Size())};
 }
 
 std::vector<TListedSave> LoadForListing(const platform::TNativeString& dir, unsigned jobs, TVordaSaves& saves) {
@@ -484,7 +482,7 @@ class TFolderListing {
     // can fail only where the templates did not all fit, where nothing was
     // written while reading.
     for (const std::size_t entry : order) {
-      const TRow& row = rows_[entry];
+      const TListingRow& row = rows_[entry];
       if (row.Failure) std::rethrow_exception(row.Failure);
       // Rows not composed on their workers are tried here.
       if (!templatesFit_ && !row.Made) SaveTexts(*row.Save);
@@ -496,7 +494,10 @@ class TFolderListing {
   }
 
  private:
-  struct TRow {
+  // A folder entry's line of the listing as it is made, by entry: not the
+  // save list's TSaveRow, which holds a window's texts and sort ranks, but
+  // the output written for the entry and what it was made from.
+  struct TListingRow {
     const TVordaSave* Save = nullptr;  // once appended
     bool Complete = false;
     std::optional<TScreenshotSummary> Screenshot;
@@ -580,7 +581,7 @@ class TFolderListing {
   }
 
   void Read(TVordaSave& record, bool complete, std::size_t entry) {
-    TRow& row = rows_[entry];
+    TListingRow& row = rows_[entry];
     row.Complete = complete;
     row.Screenshot = TScreenshotSums::Take();
     if (!saves_.FolderFailure().empty()) return;
@@ -630,7 +631,7 @@ class TFolderListing {
   }
 
   bool WriteObject(std::size_t entry) {
-    TRow& row = rows_[entry];
+    TListingRow& row = rows_[entry];
     std::string& text = piece_;
     text = next_ == 0 ? "[\n" : ",\n";
     if (row.Made) {
@@ -699,7 +700,7 @@ class TFolderListing {
   const bool templatesFit_;
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> kept_{0};             // bytes of output the rows keep
-  std::vector<TRow> rows_;                       // by entry
+  std::vector<TListingRow> rows_;                // by entry
   std::vector<TCells> cells_;                    // by entry, for the table
   std::vector<bool> appended_;                   // by entry
   std::future<std::vector<std::size_t>> order_;  // the names' order, being found

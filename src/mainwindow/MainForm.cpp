@@ -167,7 +167,7 @@ void TfrmMain::ShowBusy(bool busy) {
   if (busy) {
     // Disabling the focused control leaves the window without focus; it
     // goes back where it was once the controls are enabled again.
-    FFocused = focusWidget();
+    FFocusBeforeLoad = focusWidget();
     ui->btnPath->setEnabled(false);
     ui->lstMain->setEnabled(false);
     return;
@@ -177,12 +177,12 @@ void TfrmMain::ShowBusy(bool busy) {
   // The first load starts before the window is active, with nothing focused
   // yet: the list takes the focus so that the keyboard works at once.
   if (!focusWidget()) {
-    if (FFocused)
-      FFocused->setFocus(Qt::OtherFocusReason);
+    if (FFocusBeforeLoad)
+      FFocusBeforeLoad->setFocus(Qt::OtherFocusReason);
     else
       ui->lstMain->setFocus(Qt::OtherFocusReason);
   }
-  FFocused = nullptr;
+  FFocusBeforeLoad = nullptr;
 }
 
 void TfrmMain::ShowFolder(const platform::TNativeString& folderLine) { ui->lblPath->SetPath(FromNative(folderLine)); }

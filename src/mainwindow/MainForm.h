@@ -117,7 +117,7 @@ class TfrmMain final : public QWidget, private TSaveListView {
   QProgressBar* FProgress = nullptr;  // owned by the window
   QTimer* FProgressTimer = nullptr;
   QTimer* FFollowTimer = nullptr;
-  QPointer<QWidget> FFocused;
+  QPointer<QWidget> FFocusBeforeLoad;  // the focus when the load began, given back after it
   // The cycle is selecting a row: the list's own news of it is not passed on.
   bool FSelecting = false;
   std::uint64_t FShownOrder = 0;  // the list's OrderVersion() the model shows

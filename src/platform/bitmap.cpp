@@ -8,15 +8,20 @@
 
 namespace platform {
 
-std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
-  if (width <= 0 || width > kMaxWidth || dibHeight == 0) return nullptr;
-  const std::uint64_t rows = dibHeight < 0 ? std::uint64_t(-dibHeight) : std::uint64_t(dibHeight);
+std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t rows, TRowOrder order) {
+  if (width <= 0 || width > kMaxWidth || rows <= 0) return nullptr;
   // Rows above kMaxSize could overflow even 64 bits; none fits anyway.
-  if (rows > kMaxSize || PixelBytes(width, dibHeight) > kMaxSize) return nullptr;
-  const std::size_t size = std::size_t(PixelBytes(width, dibHeight));
+  if (rows > std::int64_t(kMaxSize) || PixelBytes(width, rows) > kMaxSize) return nullptr;
+  const std::size_t size = std::size_t(PixelBytes(width, rows));
   std::uint8_t* pixels = AllocatePixels(size);
   if (!pixels) return nullptr;
-  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), dibHeight < 0, size, pixels));
+  return std::unique_ptr<TBitmap>(new TBitmap(width, std::int32_t(rows), order == TRowOrder::TopDown, size, pixels));
+}
+
+std::unique_ptr<TBitmap> TBitmap::Create(std::int32_t width, std::int64_t dibHeight) {
+  // Bounded first, so that the negation below cannot overflow.
+  if (dibHeight < -std::int64_t(kMaxSize) || dibHeight > std::int64_t(kMaxSize)) return nullptr;
+  return dibHeight < 0 ? Create(width, -dibHeight, TRowOrder::TopDown) : Create(width, dibHeight, TRowOrder::BottomUp);
 }
 
 TBitmap::TBitmap(std::int32_t width, std::int32_t height, bool topDown, std::size_t size, std::uint8_t* pixels)

@@ -9,11 +9,17 @@ namespace platform {
 
 class TBitmap {
  public:
-  // Creates a zero-filled bitmap of width x |dibHeight| pixels of 4 bytes.
-  // As with a Windows DIB, a negative dibHeight means the rows run top-down,
-  // a positive one bottom-up. Gives null for width <= 0 or above kMaxWidth,
-  // dibHeight == 0, a pixel memory above kMaxSize, or memory that cannot be
-  // had: the same sizes on every platform.
+  // The order of the rows in the pixel memory.
+  enum class TRowOrder { TopDown, BottomUp };
+
+  // Creates a zero-filled bitmap of width x rows pixels of 4 bytes, its rows
+  // in order. Gives null for width <= 0 or above kMaxWidth, rows <= 0, a
+  // pixel memory above kMaxSize, or memory that cannot be had: the same sizes
+  // on every platform.
+  static std::unique_ptr<TBitmap> Create(std::int32_t width, std::int64_t rows, TRowOrder order);
+  // The same with the rows and their order as a Windows DIB states them in
+  // one height: a negative dibHeight means |dibHeight| rows running top-down,
+  // a positive one rows running bottom-up; null for dibHeight == 0.
   static std::unique_ptr<TBitmap> Create(std::int32_t width, std::int64_t dibHeight);
   ~TBitmap();
   TBitmap(const TBitmap&) = delete;

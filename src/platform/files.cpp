@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -15,6 +17,15 @@ void SetReadHold(TReadHold* hold) { readHold.store(hold); }
 TReadHold* ReadHoldFor(const TNativeString& name) {
   TReadHold* hold = readHold.load(std::memory_order_relaxed);
   return hold && hold->Chooses(name) ? hold : nullptr;
+}
+
+// The system's part is the finder of a folder opened already; holding the
+// folder is the same everywhere.
+TFileFinder::TFileFinder(const TNativeString& dir, const char* extension)
+    : TFileFinder(std::make_unique<TFolder>(dir), extension) {}
+
+TFileFinder::TFileFinder(std::unique_ptr<TFolder> folder, const char* extension) : TFileFinder(*folder, extension) {
+  owned_ = std::move(folder);
 }
 
 std::int64_t TMemorySource::Read(void* buffer, std::size_t size) {

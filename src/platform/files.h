@@ -57,7 +57,11 @@ class TFileFinder {
   const std::string& Failure() const;
 
  private:
+  // The finder of folder, which it then holds.
+  TFileFinder(std::unique_ptr<TFolder> folder, const char* extension);
+
   struct TState;
+  std::unique_ptr<TFolder> owned_;  // the folder, when the finder opened it
   std::unique_ptr<TState> state_;
 };
 

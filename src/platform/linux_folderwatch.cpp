@@ -33,8 +33,8 @@ class TInotifyWatch final : public TFolderWatch {
       failure_ = std::strerror(errno);
       return;
     }
-    quit_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (quit_ < 0) {
+    stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stop_ < 0) {
       failure_ = std::strerror(errno);
       return;
     }
@@ -48,10 +48,10 @@ class TInotifyWatch final : public TFolderWatch {
   ~TInotifyWatch() override {
     if (thread_.joinable()) {
       const std::uint64_t one = 1;
-      (void)!write(quit_, &one, sizeof(one));
+      (void)!write(stop_, &one, sizeof(one));
       thread_.join();
     }
-    if (quit_ >= 0) close(quit_);
+    if (stop_ >= 0) close(stop_);
     if (inotify_ >= 0) close(inotify_);
   }
 
@@ -69,7 +69,7 @@ class TInotifyWatch final : public TFolderWatch {
     std::map<std::uint32_t, TNativeString> movedFrom;
     constexpr std::size_t kUnpairedKept = 64;
     while (!gone) {
-      pollfd waits[2] = {{inotify_, POLLIN, 0}, {quit_, POLLIN, 0}};
+      pollfd waits[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
       if (poll(waits, 2, -1) < 0) {
         if (errno == EINTR) continue;
         return;
@@ -109,7 +109,7 @@ class TInotifyWatch final : public TFolderWatch {
 
   TFolderChanged changed_;
   int inotify_ = -1;
-  int quit_ = -1;
+  int stop_ = -1;  // an eventfd written to ask the thread to stop
   std::string failure_;
   std::thread thread_;
 };

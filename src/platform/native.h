@@ -9,7 +9,7 @@ namespace platform {
 
 // A file or folder name exactly as the operating system hands it out: UTF-16
 // on Windows, a byte string (normally but not necessarily UTF-8) elsewhere.
-// Names are kept native so that a file whose name is not valid Unicode can
+// Names stay native so that a file whose name is not valid Unicode can
 // still be opened; DisplayName() gives the text to show.
 #ifdef _WIN32
 using TNativeString = std::wstring;

@@ -81,11 +81,11 @@ bool TFileReplacement::Begin(const std::string& target, const std::string& keep)
   target_ = target;
   haveKeep_ = false;
   if (target_.empty()) return Fail(ENOENT);
-  struct stat kept {};
-  if (!keep.empty() && stat(keep.c_str(), &kept) == 0) {
+  struct stat keepInfo {};
+  if (!keep.empty() && stat(keep.c_str(), &keepInfo) == 0) {
     haveKeep_ = true;
-    keepDevice_ = kept.st_dev;
-    keepInode_ = kept.st_ino;
+    keepDevice_ = keepInfo.st_dev;
+    keepInode_ = keepInfo.st_ino;
   }
   if (!TargetMayBeReplaced()) return false;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {

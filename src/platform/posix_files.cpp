@@ -44,7 +44,7 @@ bool EndsWithIgnoringAsciiCase(const std::string& name, const char* suffix) {
 // A writer that opens the file while the lease is held breaks it, and the
 // kernel then signals the lease's owner. By default that owner is the whole
 // process and the signal SIGIO, whose default action ends the process, and
-// which any thread that does not block it may take. So the signal is kept to
+// which any thread that does not block it may take. So the signal is confined to
 // this thread and never delivered: the descriptor's owner is set to this
 // thread before the lease is taken (taking a lease sets the owner only when
 // none is set), SIGIO is blocked in this thread alone while the lease exists,
@@ -221,7 +221,6 @@ bool TFolder::IsOpen() const { return state_->fd >= 0; }
 const std::string& TFolder::Failure() const { return state_->failure; }
 
 struct TFileFinder::TState {
-  std::unique_ptr<TFolder> owned;
   DIR* dir = nullptr;
   std::string extension;
   std::string failure;
@@ -240,13 +239,6 @@ TFileFinder::TFileFinder(const TFolder& folder, const char* extension) : state_(
     state_->failure = ErrorText(errno);
     if (fd >= 0) ::close(fd);
   }
-}
-
-TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) {
-  auto folder = std::make_unique<TFolder>(dir);
-  TFileFinder listing(*folder, extension);
-  state_ = std::move(listing.state_);
-  state_->owned = std::move(folder);
 }
 
 TFileFinder::~TFileFinder() {
@@ -289,7 +281,7 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // fd when it is a regular file that no writer holds open, else closed and -1.
 // A lease that could be taken tells that it is a regular file; only where
 // none could be tried is the file's kind asked for.
-int KeptIfReadable(int fd) {
+int ReadableOrClosed(int fd) {
   if (fd < 0) return -1;
   const std::optional<bool> held = HeldOpenForWriting(fd);
   bool readable = held == false;
@@ -308,14 +300,14 @@ int KeptIfReadable(int fd) {
 
 bool TReadOnlyFile::Open(const TNativeString& path) {
   Close();
-  fd_ = KeptIfReadable(OpenLongPath(path, kReadFlags));
+  fd_ = ReadableOrClosed(OpenLongPath(path, kReadFlags));
   return fd_ >= 0;
 }
 
 bool TReadOnlyFile::Open(const TFolder& folder, const TNativeString& name) {
   Close();
   if (!folder.IsOpen()) return false;
-  fd_ = KeptIfReadable(::openat(folder.state_->fd, name.c_str(), kReadFlags));
+  fd_ = ReadableOrClosed(::openat(folder.state_->fd, name.c_str(), kReadFlags));
   if (fd_ >= 0) hold_ = ReadHoldFor(name);
   return fd_ >= 0;
 }

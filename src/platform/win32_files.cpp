@@ -70,7 +70,6 @@ bool TFolder::IsOpen() const { return state_->failure.empty(); }
 const std::string& TFolder::Failure() const { return state_->failure; }
 
 struct TFileFinder::TState {
-  std::unique_ptr<TFolder> owned;
   HANDLE find = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW data{};
   bool pending = false;
@@ -88,13 +87,6 @@ TFileFinder::TFileFinder(const TFolder& folder, const char* extension) : state_(
   state_->pending = state_->find != INVALID_HANDLE_VALUE;
   // No match at all is an empty folder, not a failure.
   if (!state_->pending && GetLastError() != ERROR_FILE_NOT_FOUND) state_->failure = ErrorText(GetLastError());
-}
-
-TFileFinder::TFileFinder(const TNativeString& dir, const char* extension) {
-  auto folder = std::make_unique<TFolder>(dir);
-  TFileFinder listing(*folder, extension);
-  state_ = std::move(listing.state_);
-  state_->owned = std::move(folder);
 }
 
 TFileFinder::~TFileFinder() {

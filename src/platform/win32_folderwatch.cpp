@@ -51,9 +51,9 @@ class TDirectoryWatch final : public TFolderWatch {
       failure_ = SystemError(GetLastError());
       return;
     }
-    quit_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     done_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!quit_.Valid() || !done_.Valid()) {
+    if (!stop_.Valid() || !done_.Valid()) {
       failure_ = SystemError(GetLastError());
       return;
     }
@@ -74,7 +74,7 @@ class TDirectoryWatch final : public TFolderWatch {
 
   ~TDirectoryWatch() override {
     if (thread_.joinable()) {
-      SetEvent(quit_.Get());
+      SetEvent(stop_.Get());
       thread_.join();
     }
   }
@@ -119,7 +119,7 @@ class TDirectoryWatch final : public TFolderWatch {
     // The old name of a rename whose new name may come in the next buffer.
     TNativeString renamedFrom;
     for (;;) {
-      const HANDLE waits[2] = {quit_.Get(), done_.Get()};
+      const HANDLE waits[2] = {stop_.Get(), done_.Get()};
       const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kLookForFolder);
       if (woke == WAIT_TIMEOUT) {
         // Not every system ends the request of a folder removed or moved
@@ -178,7 +178,7 @@ class TDirectoryWatch final : public TFolderWatch {
   TNativeString folder_;
   TFolderChanged changed_;
   TScopedHandle handle_;
-  TScopedHandle quit_;
+  TScopedHandle stop_;  // set to ask the thread to stop
   TScopedHandle done_;
   OVERLAPPED overlapped_{};
   // DWORD-aligned, as the system writes its records.

@@ -79,16 +79,16 @@ struct TScreenshotReader::TState {
   std::mutex Lock;
   std::condition_variable Wake;     // a request, or the reader's end
   std::condition_variable Changed;  // notify has returned
-  bool Quit = false;                // the reader is gone: call and touch nothing of its user's
+  bool Stop = false;                // the reader is gone: stop, calling and touching nothing of its user's
   bool Requested = false;
   std::uint64_t RequestTicket = 0;
   platform::TNativeString RequestDir, RequestFile;
   bool Answered = false;
   std::uint64_t AnswerTicket = 0;
   std::unique_ptr<platform::TBitmap> Answer;
-  bool Reading = false;    // a file is being read, with the lock let go
-  bool Notifying = false;  // notify is being called
-  std::atomic<bool> Abandon{false};
+  bool Reading = false;                  // a file is being read, with the lock let go
+  bool Notifying = false;                // notify is being called
+  std::atomic<bool> StopReading{false};  // the reading under way ends soon, giving null
 };
 
 TScreenshotReader::TScreenshotReader(std::function<void()> notify)
@@ -102,15 +102,15 @@ void TScreenshotReader::Leave() {
   bool reading = false;
   {
     std::unique_lock<std::mutex> lock(state_->Lock);
-    state_->Quit = true;
-    state_->Abandon = true;
+    state_->Stop = true;
+    state_->StopReading = true;
     // The user's notify may be under way; it is never called again after.
     state_->Changed.wait(lock, [this] { return !state_->Notifying; });
     reading = state_->Reading;
   }
   state_->Wake.notify_one();
   // A reading the system holds is not waited for: the thread owns what it
-  // reads with, and sees Quit once the reading returns.
+  // reads with, and sees Stop once the reading returns.
   if (reading)
     thread_.detach();
   else
@@ -159,17 +159,17 @@ bool TScreenshotReader::Collect(std::uint64_t& ticket, std::unique_ptr<platform:
 void TScreenshotReader::Run(const std::shared_ptr<TState>& state) {
   std::unique_lock<std::mutex> lock(state->Lock);
   for (;;) {
-    state->Wake.wait(lock, [&] { return state->Quit || state->Requested; });
-    if (state->Quit) return;
+    state->Wake.wait(lock, [&] { return state->Stop || state->Requested; });
+    if (state->Stop) return;
     state->Requested = false;
     const std::uint64_t ticket = state->RequestTicket;
     const platform::TNativeString dir = std::move(state->RequestDir), file = std::move(state->RequestFile);
     state->Reading = true;
     lock.unlock();
-    std::unique_ptr<platform::TBitmap> screenshot = ReadSaveScreenshot(dir, file, &state->Abandon);
+    std::unique_ptr<platform::TBitmap> screenshot = ReadSaveScreenshot(dir, file, &state->StopReading);
     lock.lock();
     state->Reading = false;
-    if (state->Quit) return;
+    if (state->Stop) return;
     state->Answered = true;
     state->AnswerTicket = ticket;
     state->Answer = std::move(screenshot);

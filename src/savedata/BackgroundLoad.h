@@ -84,7 +84,8 @@ class TBackgroundLoad {
 // abandons that reading and is read on a new thread, so a selection moved
 // quickly over many rows reads only the rows it stops at, and a file the
 // system never answers holds up no later request (its thread is left behind
-// as the destructor leaves it).
+// as the destructor leaves it). A reading abandoned is one whose screenshot
+// nobody will take: it is asked to stop, and its thread ends on its own.
 class TScreenshotReader {
  public:
   // notify is called on the reading thread each time a reading has ended.
@@ -110,7 +111,7 @@ class TScreenshotReader {
   // left behind.
   struct TState;
   static void Run(const std::shared_ptr<TState>& state);
-  // Ends the reading thread's part in the reader: quits it, then joins it,
+  // Ends the reading thread's part in the reader: stops it, then joins it,
   // or leaves it behind while the system holds its reading.
   void Leave();
 

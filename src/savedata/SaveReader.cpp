@@ -84,18 +84,26 @@ bool ReadWhole(platform::TByteSource& source, std::uint8_t* buffer, std::size_t 
 // What a screenshot's reading needs beside the inflater: the gate that
 // admits its memory and the sink that takes its pixels, if any, and the
 // memory the sink lent, which goes back as this ends, after the stream.
-struct TShotReading {
-  TShotReading(TScreenshotGate* gate, TPixelSink* sink) : Gate(gate), Sink(sink) {}
-  ~TShotReading() {
+struct TScreenshotReading {
+  TScreenshotReading(TScreenshotGate* gate, TPixelSink* sink) : Gate(gate), Sink(sink) {}
+  ~TScreenshotReading() {
     if (Lent) Sink->Return(Lent);
   }
-  TShotReading(const TShotReading&) = delete;
-  TShotReading& operator=(const TShotReading&) = delete;
+  TScreenshotReading(const TScreenshotReading&) = delete;
+  TScreenshotReading& operator=(const TScreenshotReading&) = delete;
 
   TScreenshotGate* Gate;
   TPixelSink* Sink;
   std::uint8_t* Lent = nullptr;
 };
+
+// A save states its screenshot's rows and their order in one height:
+// positive when the top row comes first, negative when the bottom row does.
+// The rows in 64 bits: INT32_MIN has no 32-bit negation.
+std::int64_t StoredRows(std::int32_t height) { return height < 0 ? -std::int64_t(height) : height; }
+platform::TBitmap::TRowOrder StoredRowOrder(std::int32_t height) {
+  return height > 0 ? platform::TBitmap::TRowOrder::TopDown : platform::TBitmap::TRowOrder::BottomUp;
+}
 
 // Whether a bitmap of this size can be made at all, as TBitmap::Create
 // judges it: a sink's screenshot is one exactly when a bitmap would be.
@@ -115,7 +123,7 @@ bool BitmapCanBe(std::int32_t width, std::int32_t height) {
 // have kept. whole tells whether every pixel of the bitmap came from the
 // block: a stated pixel count below the picture's leaves the rest at 0,
 // which a reading still takes as complete.
-bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot, bool& whole) {
+bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TScreenshotReading& screenshot, bool& whole) {
   std::uint32_t blockSize = 0;
   if (!ReadBlockSize(body, blockSize) || blockSize < kScreenshotHeadSize) return false;
   std::uint8_t head[kScreenshotHeadSize];
@@ -125,26 +133,24 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot
   const std::uint32_t pixelDataSize = ReadU32(head + kPixelDataSizeAt);
   const std::size_t present = blockSize - kScreenshotHeadSize;
 
-  // A positive stored height means top row first, which a DIB states with a
-  // negative height. Negated in 64 bits: INT32_MIN has no 32-bit negation.
   // The bitmap comes zero-filled, so pixels the block lacks stay 0.
   std::unique_ptr<platform::TBitmap> bitmap;
   std::uint8_t* pixels = nullptr;
   std::size_t size = 0;
   if (BitmapSizeFits(width, height)) {
     const std::size_t bytes = BitmapBytes(width, height);
-    if (bytes > 0 && shot.Gate && !shot.Gate->Admit(bytes)) return false;
+    if (bytes > 0 && screenshot.Gate && !screenshot.Gate->Admit(bytes)) return false;
     if (bytes > 0) CheckAllocation(TAllocation::kScreenshot, record.FileName);
-    if (!shot.Sink) {
-      bitmap = platform::TBitmap::Create(width, -std::int64_t(height));
+    if (!screenshot.Sink) {
+      bitmap = platform::TBitmap::Create(width, StoredRows(height), StoredRowOrder(height));
       if (bitmap) {
         pixels = bitmap->Pixels();
         size = bitmap->Size();
       }
     } else if (BitmapCanBe(width, height)) {
-      shot.Lent = shot.Sink->Lend(width, height, bytes);
-      if (shot.Lent) {
-        pixels = shot.Lent;
+      screenshot.Lent = screenshot.Sink->Lend(width, height, bytes);
+      if (screenshot.Lent) {
+        pixels = screenshot.Lent;
         size = bytes;
       }
     }
@@ -156,7 +162,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot
   if (pixels) {
     // Never more than the bitmap holds; a larger stated size is clipped.
     direct = std::min({present, std::size_t(pixelDataSize), size});
-    if (!body.ReadKept(pixels, direct, shot.Sink)) return false;
+    if (!body.ReadKept(pixels, direct, screenshot.Sink)) return false;
   }
   if (!body.Skip(present - direct)) return false;
   if (!pixels) return true;  // no screenshot, but no failure either
@@ -164,7 +170,7 @@ bool ReadScreenshot(TInflateReader& body, TVordaSave& record, TShotReading& shot
   if (bitmap)
     record.Screenshot = std::move(bitmap);
   else
-    shot.Sink->Kept(direct);
+    screenshot.Sink->Kept(direct);
   return present >= pixelDataSize;
 }
 
@@ -178,7 +184,7 @@ bool ReadProgress(TInflateReader& body, TVordaSave& record) {
   return true;
 }
 
-bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TReadExtent extent,
+bool ReadFields(TInflateReader& body, TVordaSave& record, TScreenshotReading& screenshot, TReadExtent extent,
                 bool& screenshotWhole) {
   std::uint8_t lead[kLeadSize];
   if (!body.ReadExact(lead, sizeof lead)) return false;
@@ -204,7 +210,7 @@ bool ReadFields(TInflateReader& body, TVordaSave& record, TShotReading& shot, TR
     record.World = std::move(world);
   }
 
-  if (!ReadScreenshot(body, record, shot, screenshotWhole)) return false;
+  if (!ReadScreenshot(body, record, screenshot, screenshotWhole)) return false;
   return extent == TReadExtent::kUpToScreenshot || ReadProgress(body, record);
 }
 
@@ -224,13 +230,13 @@ bool TSaveReader::ReadBody(platform::TByteSource& body, TVordaSave& record) {
   screenshotWhole_ = false;
   bool complete = false;
   // The sink's memory goes back as this ends, after the stream is finished.
-  TShotReading shot(gate_, sink_);
+  TScreenshotReading screenshot(gate_, sink_);
   try {
     // An inflater that cannot be set up lacked the memory for it.
     if (!inflater_.Start(source))
       outOfMemory_ = true;
     else
-      complete = ReadFields(inflater_, record, shot, extent_, screenshotWhole_);
+      complete = ReadFields(inflater_, record, screenshot, extent_, screenshotWhole_);
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
   }
@@ -279,6 +285,10 @@ bool BeginsLikeSave(platform::TSeekableSource& source) {
   const unsigned window = zlibHeader[0] >> 4;
   const bool dictionary = (zlibHeader[1] & 0x20u) != 0;
   return method == 8 && window <= 7 && !dictionary && ((unsigned(zlibHeader[0]) << 8) | zlibHeader[1]) % 31 == 0;
+}
+
+std::int64_t StoredHeight(const platform::TBitmap& bitmap) {
+  return bitmap.TopDown() ? std::int64_t(bitmap.Height()) : -std::int64_t(bitmap.Height());
 }
 
 bool ReadSaveFile(const platform::TNativeString& path, TVordaSave& record) {

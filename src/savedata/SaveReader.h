@@ -134,6 +134,10 @@ class TSaveReader {
 // to refuse. The source is left wherever the check stopped.
 bool BeginsLikeSave(platform::TSeekableSource& source);
 
+// The height a save stated for a screenshot read into bitmap: its rows,
+// positive when the top row comes first, negative when the bottom row does.
+std::int64_t StoredHeight(const platform::TBitmap& bitmap);
+
 // One-off readings through a TSaveReader of their own, for the tests and the
 // fuzz target.
 //

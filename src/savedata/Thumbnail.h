@@ -20,7 +20,7 @@ struct TRgbImage {
 
 // The size a picture of width x height takes in a square of maxSide pixels:
 // the same when it fits already (never enlarged), else shrunk so that its
-// longer side is maxSide, its aspect kept and neither side below 1.
+// longer side is maxSide, its aspect ratio unchanged and neither side below 1.
 struct TThumbnailSize {
   int Width = 0;
   int Height = 0;

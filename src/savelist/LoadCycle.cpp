@@ -26,7 +26,7 @@ TLoadCycle::~TLoadCycle() {
   // before the records they point at.
   closing_ = true;
   watch_.reset();
-  shotReader_.reset();
+  screenshotReader_.reset();
   load_.reset();
   list_.TakeRows();
   saves_.reset();
@@ -135,7 +135,7 @@ void TLoadCycle::StartLoad() {
   // rows take a while to free: the load's thread does it before it reads.
   oldRows_ = list_.TakeRows();
   view_.ShowRows();
-  shotWanted_ = 0;
+  screenshotWanted_ = 0;
   view_.ShowStatus({});
   view_.ShowEmptyText({});
   view_.ShowProgress(Text(wtLoading), 0, 0);
@@ -307,15 +307,16 @@ void TLoadCycle::lstMainClick(std::int32_t row) {
   const TSaveRow* selected = list_.Row(list_.Selected());
   if (!selected || !selected->Save) return;
   const TVordaSave& save = *selected->Save;
-  shotWanted_ = 0;
+  screenshotWanted_ = 0;
   if (!save.Screenshot && selected->ScreenshotReleased) {
     // Not kept in memory: read again from the file, off the window's thread.
     // Until it arrives the preview shows nothing rather than another save.
     view_.ShowPreview(nullptr, save.FileName);
-    if (!shotReader_) shotReader_ = std::make_unique<TScreenshotReader>([this] { view_.Post(ceScreenshotRead); });
-    shotWanted_ = ++shotTickets_;
-    shotFile_ = save.FileName;
-    shotReader_->Request(shotWanted_, platform::WithTrailingDelimiter(path_), save.FileName);
+    if (!screenshotReader_)
+      screenshotReader_ = std::make_unique<TScreenshotReader>([this] { view_.Post(ceScreenshotRead); });
+    screenshotWanted_ = ++screenshotTickets_;
+    screenshotFile_ = save.FileName;
+    screenshotReader_->Request(screenshotWanted_, platform::WithTrailingDelimiter(path_), save.FileName);
     return;
   }
   view_.ShowPreview(save.Screenshot.get(), save.FileName);
@@ -324,12 +325,12 @@ void TLoadCycle::lstMainClick(std::int32_t row) {
 void TLoadCycle::OnScreenshotRead() {
   std::uint64_t ticket = 0;
   std::unique_ptr<platform::TBitmap> screenshot;
-  if (!shotReader_ || !shotReader_->Collect(ticket, screenshot)) return;
+  if (!screenshotReader_ || !screenshotReader_->Collect(ticket, screenshot)) return;
   // An answer for a row no longer selected, or from before a reload, is
   // dropped.
-  if (ticket == 0 || ticket != shotWanted_) return;
-  shotWanted_ = 0;
-  view_.ShowPreview(screenshot.get(), shotFile_);
+  if (ticket == 0 || ticket != screenshotWanted_) return;
+  screenshotWanted_ = 0;
+  view_.ShowPreview(screenshot.get(), screenshotFile_);
 }
 
 void TLoadCycle::lstMainDblClick() {

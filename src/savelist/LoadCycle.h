@@ -43,7 +43,8 @@ class TLoadCycle {
 
   // view and texts must outlive the cycle.
   TLoadCycle(TSaveListView& view, const TWindowTextSource& texts);
-  // Abandons a load under way; no view call follows.
+  // Abandons a load under way: it is asked to stop, and nobody takes what it
+  // read; no view call follows.
   ~TLoadCycle();
   TLoadCycle(const TLoadCycle&) = delete;
   TLoadCycle& operator=(const TLoadCycle&) = delete;
@@ -149,10 +150,10 @@ class TLoadCycle {
   bool asking_ = false;  // the folder dialog or a message is up
   int loadsCompleted_ = 0;
 
-  std::unique_ptr<TScreenshotReader> shotReader_;
-  std::uint64_t shotTickets_ = 0;
-  std::uint64_t shotWanted_ = 0;  // the reading the preview waits for; 0 for none
-  platform::TNativeString shotFile_;
+  std::unique_ptr<TScreenshotReader> screenshotReader_;
+  std::uint64_t screenshotTickets_ = 0;
+  std::uint64_t screenshotWanted_ = 0;  // the reading the preview waits for; 0 for none
+  platform::TNativeString screenshotFile_;
 
   bool following_ = false;
   std::unique_ptr<platform::TFolderWatch> watch_;

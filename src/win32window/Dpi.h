@@ -1,5 +1,5 @@
 // Sizes are written at 96 DPI and scaled by the window's resolution; the
-// window's frame is kept within its monitor's work area.
+// window's frame stays within its monitor's work area.
 #pragma once
 
 #include <windows.h>

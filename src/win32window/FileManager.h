@@ -29,10 +29,10 @@ TShellRequest ExplorerRequest(const platform::TNativeString& folder, const platf
 // current directory) with nothing selected: its full path in double quotes.
 TShellRequest ExplorerFolderRequest(const platform::TNativeString& folder);
 
-// Starts a request; the window's default is ShellExecuteW with the verb
-// "open", showing the new window as it is (SW_SHOW), its result ignored.
-// Tests put their own in.
-using TShellLauncher = std::function<void(HWND owner, const TShellRequest& request)>;
+// What the window calls to open the file manager: it starts a request. The
+// window's default is ShellExecuteW with the verb "open", showing the new
+// window as it is (SW_SHOW), its result ignored. Tests put their own in.
+using TFileManagerOpener = std::function<void(HWND owner, const TShellRequest& request)>;
 void LaunchThroughShell(HWND owner, const TShellRequest& request);
 
 }  // namespace win32window

@@ -36,7 +36,7 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM dat
 }
 
 bool BrowseForFolder(HWND owner, std::wstring& path, const wchar_t* title, const std::wstring& initialPath,
-                     const TBrowseDialog& dialog) {
+                     const TFolderDialog& dialog) {
   const std::wstring initial = initialPath.empty() ? std::wstring() : FullPath(initialPath);
   std::vector<wchar_t> displayName(MAX_PATH + 1);
   BROWSEINFOW info{};

@@ -14,7 +14,7 @@ namespace win32window {
 // caller to release with CoTaskMemFree), or null when the dialog ended
 // without one. The window's default is SHBrowseForFolderW; tests put their
 // own in, which may call info.lpfn as the dialog would.
-using TBrowseDialog = std::function<PIDLIST_ABSOLUTE(BROWSEINFOW& info)>;
+using TFolderDialog = std::function<PIDLIST_ABSOLUTE(BROWSEINFOW& info)>;
 PIDLIST_ABSOLUTE ShowShellFolderDialog(BROWSEINFOW& info);
 
 // The file-system path of item, of any length; false for an item that has
@@ -35,6 +35,6 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM dat
 // dialog offers file-system folders only and has the shell's button for
 // making a new folder; it needs OLE on the calling thread.
 bool BrowseForFolder(HWND owner, std::wstring& path, const wchar_t* title, const std::wstring& initialPath,
-                     const TBrowseDialog& dialog = ShowShellFolderDialog);
+                     const TFolderDialog& dialog = ShowShellFolderDialog);
 
 }  // namespace win32window

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/win32_wide.h"
 #include "savelist/ViewRules.h"
 #include "win32window/Dpi.h"
 #include "win32window/FocusFrame.h"
@@ -39,8 +40,6 @@ constexpr int kFontHeight = -11;
 
 constexpr UINT kEventMessages[] = {TfrmMain::WM_DOLOAD, TfrmMain::WM_LOADNEWS, TfrmMain::WM_SCREENSHOTREAD,
                                    TfrmMain::WM_FOLDERCHANGED};
-
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 void MoveControl(HWND control, int left, int top, int width, int height) {
   SetWindowPos(control, nullptr, left, top, std::max(width, 0), std::max(height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -133,7 +132,7 @@ void TfrmMain::CreateControls() {
                                 },
                                 [this](int column) { FCycle->lstMainColumnClick(column); },
                                 [this] { FCycle->lstMainDblClick(); }, [this](std::int32_t row) { DragRow(row); }});
-  FList->SetIncompleteText(Wide(FTexts.Cycle[wtIncomplete]));
+  FList->SetIncompleteText(platform::Wide(FTexts.Cycle[wtIncomplete]));
   FlblStatus = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 0, 0,
                                handle_, nullptr, instance, nullptr);
   FSplitter = std::make_unique<TSplitter>(handle_, [this](int left) { OnSplitterDragged(left); });
@@ -146,7 +145,7 @@ void TfrmMain::CreateControls() {
   SendMessageW(handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   ApplyFont();
   LayoutControls();
-  FFocus = FbtnPath;
+  FFocusOnActivate = FbtnPath;
 }
 
 void TfrmMain::FormDestroy() {
@@ -231,7 +230,8 @@ LRESULT TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: LayoutControls(); return 0;
     case WM_ACTIVATE: OnActivate(LOWORD(wParam) != WA_INACTIVE); return 0;
     case WM_SETFOCUS:
-      if (FFocus && IsWindow(FFocus) && IsWindowEnabled(FFocus)) SetFocus(FFocus);
+      if (FFocusOnActivate && IsWindow(FFocusOnActivate) && IsWindowEnabled(FFocusOnActivate))
+        SetFocus(FFocusOnActivate);
       return 0;
     case WM_DPICHANGED: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY:
@@ -246,9 +246,9 @@ LRESULT TfrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void TfrmMain::OnActivate(bool active) {
   if (!active) {
     HWND focus = GetFocus();
-    if (focus && IsChild(handle_, focus)) FFocus = focus;
-  } else if (FFocus && IsWindow(FFocus)) {
-    SetFocus(FFocus);
+    if (focus && IsChild(handle_, focus)) FFocusOnActivate = focus;
+  } else if (FFocusOnActivate && IsWindow(FFocusOnActivate)) {
+    SetFocus(FFocusOnActivate);
   }
 }
 
@@ -276,19 +276,19 @@ void TfrmMain::ShowBusy(bool busy) {
   FFirstLoad = false;
   FFocusBeforeLoad = nullptr;
   if (!GetFocus() || !IsChild(handle_, GetFocus())) SetFocus(focus);
-  FFocus = focus;
+  FFocusOnActivate = focus;
 }
 
 void TfrmMain::ShowFolder(const platform::TNativeString& folderLine) { SetWindowTextW(FlblPath, folderLine.c_str()); }
 
-void TfrmMain::ShowEmptyText(const std::u16string& text) { FList->ShowEmptyText(Wide(text)); }
+void TfrmMain::ShowEmptyText(const std::u16string& text) { FList->ShowEmptyText(platform::Wide(text)); }
 
 void TfrmMain::ShowProgress(const std::u16string& text, std::int32_t done, std::int32_t found) {
-  FList->ShowProgress(Wide(text), done, found);
+  FList->ShowProgress(platform::Wide(text), done, found);
 }
 
 void TfrmMain::ShowStatus(const std::u16string& text) {
-  SetWindowTextW(FlblStatus, Wide(text).c_str());
+  SetWindowTextW(FlblStatus, platform::Wide(text).c_str());
   ShowWindow(FlblStatus, text.empty() ? SW_HIDE : SW_SHOWNA);
   LayoutControls();
 }
@@ -305,20 +305,20 @@ bool TfrmMain::AskForFolder(platform::TNativeString& folder) {
 }
 
 void TfrmMain::ShowError(const std::u16string& message) {
-  MessageBoxW(handle_, Wide(message).c_str(), FTexts.Caption.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(handle_, platform::Wide(message).c_str(), FTexts.Caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TfrmMain::OpenFileManager(const platform::TNativeString& folder, const platform::TNativeString& fileName) {
-  FShellLauncher(handle_, ExplorerRequest(folder, fileName));
+  FOpenFileManager(handle_, ExplorerRequest(folder, fileName));
 }
 
 void TfrmMain::OpenFolder(const platform::TNativeString& folder) {
-  FShellLauncher(handle_, ExplorerFolderRequest(folder));
+  FOpenFileManager(handle_, ExplorerFolderRequest(folder));
 }
 
-void TfrmMain::CopySave(const TSaveFile& file) { CopyFileToClipboard(handle_, file.Path, Wide(file.Text)); }
+void TfrmMain::CopySave(const TSaveFile& file) { CopyFileToClipboard(handle_, file.Path, platform::Wide(file.Text)); }
 
-void TfrmMain::CopyText(const std::u16string& text) { CopyTextToClipboard(handle_, Wide(text)); }
+void TfrmMain::CopyText(const std::u16string& text) { CopyTextToClipboard(handle_, platform::Wide(text)); }
 
 void TfrmMain::RowMenu(LPARAM at) {
   const HWND list = FList->Handle();
@@ -353,7 +353,7 @@ void TfrmMain::RowMenu(LPARAM at) {
   if (!menu.Get()) return;
   for (int action = 0; action < saActionCount; ++action)
     AppendMenuW(menu.Get(), MF_STRING, RowMenuId(TSaveAction(action)),
-                Wide(FCycleTexts.Text(kSaveActionTitles[std::size_t(action)])).c_str());
+                platform::Wide(FCycleTexts.Text(kSaveActionTitles[std::size_t(action)])).c_str());
   // The double-click's action.
   SetMenuDefaultItem(menu.Get(), RowMenuId(saShowInFolder), FALSE);
   const UINT chosen = FPopupMenu(handle_, menu.Get(), point);

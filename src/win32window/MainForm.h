@@ -69,8 +69,8 @@ class TfrmMain final : public TSaveListView {
   // does; a test's does not).
   void SetQuitOnDestroy(bool quit) { FQuitOnDestroy = quit; }
   // Test hooks: the folder dialog, the file-manager request, and the cycle.
-  void SetFolderDialog(TBrowseDialog dialog) { FFolderDialog = std::move(dialog); }
-  void SetShellLauncher(TShellLauncher launcher) { FShellLauncher = std::move(launcher); }
+  void SetFolderDialog(TFolderDialog dialog) { FFolderDialog = std::move(dialog); }
+  void SetFileManagerOpener(TFileManagerOpener opener) { FOpenFileManager = std::move(opener); }
   // Test hooks: the row's menu, and a drag out of the list.
   void SetPopupMenu(TPopupMenu menu) { FPopupMenu = std::move(menu); }
   void SetDragDrop(TDragDrop drag) { FDragDrop = std::move(drag); }
@@ -148,10 +148,13 @@ class TfrmMain final : public TSaveListView {
   bool FFirstLoad = true;
   bool FMenuKeyDown = false;        // Shift+F10 pressed: its release is swallowed
   HWND FFocusBeforeLoad = nullptr;  // the focus when the load cycle began
-  HWND FFocus = nullptr;            // the focus when the window was last deactivated
+  // The control the window passes the focus to when it is activated or given
+  // the focus itself: the focus when it was last deactivated, or where the
+  // last load left it.
+  HWND FFocusOnActivate = nullptr;
 
-  TBrowseDialog FFolderDialog = ShowShellFolderDialog;
-  TShellLauncher FShellLauncher = LaunchThroughShell;
+  TFolderDialog FFolderDialog = ShowShellFolderDialog;
+  TFileManagerOpener FOpenFileManager = LaunchThroughShell;
   TPopupMenu FPopupMenu = TrackRowMenu;
   TDragDrop FDragDrop = DragThroughOle;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32_scoped.h"
+#include "platform/win32_wide.h"
 #include "savelist/ViewRules.h"
 #include "win32window/Dpi.h"
 
@@ -16,8 +17,6 @@ constexpr int kCellPadding = 14;
 constexpr int kTitlePadding = 12 + 20;
 // No column grows wider than this many times the layout's widest.
 constexpr int kCapTimesWidest = 3;
-
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 void CopyInto(wchar_t* buffer, int size, const std::wstring& text) {
   if (!buffer || size <= 0) return;
@@ -62,7 +61,7 @@ void TSaveListControl::SetFont(HFONT font, UINT dpi) {
   font_ = font;
   dpi_ = dpi;
   for (HWND control : {list_, note_}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  // Widths the user has set are kept, at the new scale.
+  // Widths the user has set stay as they were, at the new scale.
   for (int column = 0; column < scColumnCount; ++column) {
     const int width = int(SendMessageW(list_, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
     SendMessageW(list_, LVM_SETCOLUMNWIDTH, WPARAM(column), MulDiv(width, int(dpi), int(oldDpi)));
@@ -166,7 +165,8 @@ LRESULT TSaveListControl::OnNotify(const NMHDR& header) {
   switch (header.code) {
     case LVN_GETDISPINFOW: {
       LVITEMW& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
-      if (item.mask & LVIF_TEXT) CopyInto(item.pszText, item.cchTextMax, Wide(rows_.Text(item.iItem, item.iSubItem)));
+      if (item.mask & LVIF_TEXT)
+        CopyInto(item.pszText, item.cchTextMax, platform::Wide(rows_.Text(item.iItem, item.iSubItem)));
       return 0;
     }
     case NM_CUSTOMDRAW:
@@ -208,7 +208,7 @@ LRESULT TSaveListControl::FindRow(const NMLVFINDITEMW& find) const {
   const std::int32_t start = find.iStart >= 0 && find.iStart < count ? find.iStart : 0;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t row = (start + i) % count;
-    const std::wstring name = Wide(rows_.Text(row, scFile));
+    const std::wstring name = platform::Wide(rows_.Text(row, scFile));
     if (name.size() >= typed.size() &&
         CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), int(typed.size()), typed.c_str(),
                        int(typed.size())) == CSTR_EQUAL)
@@ -253,7 +253,7 @@ void TSaveListControl::OnGetInfoTip(NMLVGETINFOTIPW& tip) const {
   column = std::clamp(column, 0, scColumnCount - 1);
   // The whole text of a cut-off cell, and why a save is muted.
   std::wstring text;
-  const std::wstring cell = Wide(row->Texts[std::size_t(column)]);
+  const std::wstring cell = platform::Wide(row->Texts[std::size_t(column)]);
   if (CellWidth(column, cell) > int(SendMessageW(list_, LVM_GETCOLUMNWIDTH, WPARAM(column), 0))) text = cell;
   if (!row->Complete) text += (text.empty() ? L"" : L"\r\n") + incomplete_;
   CopyInto(tip.pszText, tip.cchTextMax, text);
@@ -288,7 +288,7 @@ void TSaveListControl::FitColumns() {
   const int padding = Scale(kCellPadding, dpi_);
   const TMeasureCell measure = [&dc, padding](int, const std::u16string& text) {
     SIZE size{};
-    GetTextExtentPoint32W(dc.Get(), reinterpret_cast<const wchar_t*>(text.c_str()), int(text.size()), &size);
+    GetTextExtentPoint32W(dc.Get(), platform::WideChars(text), int(text.size()), &size);
     return int(size.cx) + padding;
   };
   fitted_ = FitColumnWidths(rows_, measure, titles, minimum, kCapTimesWidest * widest, client.right);

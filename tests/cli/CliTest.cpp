@@ -78,11 +78,11 @@ TEST(Cli, JsonListsEveryRecordWithExactlyItsKeys) {
   EXPECT_EQ(entry->at("play_time"), 93784);
   EXPECT_EQ(entry->at("date_time").get<std::uint64_t>(), 0x7FFFFFFFFFFFFFFFull);
   EXPECT_EQ(entry->at("world"), "Caf\xC3\xA9");
-  const auto& shot = entry->at("screenshot");
-  EXPECT_EQ(shot.at("width"), 5);
-  EXPECT_EQ(shot.at("height"), -3);
-  EXPECT_EQ(shot.at("pixels_crc32").get<std::uint32_t>(),
-            crc32_z(0, good.Shot->Pixels.data(), good.Shot->Pixels.size()));
+  const auto& screenshot = entry->at("screenshot");
+  EXPECT_EQ(screenshot.at("width"), 5);
+  EXPECT_EQ(screenshot.at("height"), -3);
+  EXPECT_EQ(screenshot.at("pixels_crc32").get<std::uint32_t>(),
+            crc32_z(0, good.Screenshot->Pixels.data(), good.Screenshot->Pixels.size()));
 
   const auto* damaged = Entry(list, "short.save");
   ASSERT_NE(damaged, nullptr);
@@ -399,7 +399,7 @@ TEST(Cli, JsonIsLaidOutExactlyAsTheJsonLibraryLaysItsOwnParseOut) {
     save.World = c.World;
     save.PlayTime = 0xFFFFFFFFFFFFull;
     save.Chapter = 0xFFFFFFFFu;
-    if (!c.Screenshot) save.Shot->Width = 0;
+    if (!c.Screenshot) save.Screenshot->Width = 0;
     savewriter::Bytes file = savewriter::BuildSave(save);
     if (c.Cut) file.resize(file.size() / 2);
     savewriter::WriteFile(dir.Path() / c.File, file);
@@ -634,7 +634,7 @@ TEST(Cli, MemoryThatRunsOutGivesIncompleteRecordsOrAMessageButNeverAnAbort) {
   // Screenshots of 16 MiB each, of a few kilobytes on disk.
   constexpr int kSaves = 40;
   savewriter::SaveContent save = savewriter::SampleSave(0, 2048, 2048);
-  save.Shot->Pixels.assign(save.Shot->Pixels.size(), 0x40);
+  save.Screenshot->Pixels.assign(save.Screenshot->Pixels.size(), 0x40);
   const savewriter::Bytes file = savewriter::BuildSave(save);
   for (int i = 0; i < kSaves; ++i) savewriter::WriteFile(dir.Path() / ("s" + std::to_string(i) + ".save"), file);
   const ProgramResult free = Cli({"--json", dir.Path().string()});

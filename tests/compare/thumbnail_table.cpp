@@ -26,20 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SaveContent WithShot(std::int32_t width, std::int32_t height, std::uint32_t seed) {
+SaveContent WithScreenshot(std::int32_t width, std::int32_t height, std::uint32_t seed) {
   SaveContent save = savewriter::FullSampleSave();
-  savewriter::Screenshot shot;
-  shot.Width = width;
-  shot.Height = height;
-  shot.Pixels = savewriter::GradientPixels(width, height, seed);
-  save.Shot = shot;
+  savewriter::ScreenshotContent screenshot;
+  screenshot.Width = width;
+  screenshot.Height = height;
+  screenshot.Pixels = savewriter::GradientPixels(width, height, seed);
+  save.Screenshot = screenshot;
   return save;
 }
 
 SaveContent Claiming(std::int32_t width, std::int32_t height) {
-  SaveContent save = WithShot(4, 4, 1);
-  save.Shot->Width = width;
-  save.Shot->Height = height;
+  SaveContent save = WithScreenshot(4, 4, 1);
+  save.Screenshot->Width = width;
+  save.Screenshot->Height = height;
   return save;
 }
 
@@ -51,38 +51,40 @@ struct TCase {
 
 std::vector<TCase> Cases() {
   return {
-      {"whole", [] { return savewriter::BuildSave(WithShot(640, 360, 1)); }, true},
-      {"bottom-up", [] { return savewriter::BuildSave(WithShot(320, -200, 2)); }, true},
-      {"full-hd", [] { return savewriter::BuildSave(WithShot(1920, 1080, 3)); }, true},
-      {"tall", [] { return savewriter::BuildSave(WithShot(200, 900, 4)); }, true},
-      {"smaller-than-asked", [] { return savewriter::BuildSave(WithShot(100, 60, 5)); }, true},
+      {"whole", [] { return savewriter::BuildSave(WithScreenshot(640, 360, 1)); }, true},
+      {"bottom-up", [] { return savewriter::BuildSave(WithScreenshot(320, -200, 2)); }, true},
+      {"full-hd", [] { return savewriter::BuildSave(WithScreenshot(1920, 1080, 3)); }, true},
+      {"tall", [] { return savewriter::BuildSave(WithScreenshot(200, 900, 4)); }, true},
+      {"smaller-than-asked", [] { return savewriter::BuildSave(WithScreenshot(100, 60, 5)); }, true},
       {"body-far-on",
-       [] { return savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(WithShot(64, 48, 6))), 5000); },
+       [] {
+         return savewriter::BuildFile(savewriter::Compress(savewriter::BuildBody(WithScreenshot(64, 48, 6))), 5000);
+       },
        true},
       {"no-screenshot",
        [] {
          SaveContent save = savewriter::FullSampleSave();
-         save.Shot.reset();
+         save.Screenshot.reset();
          return savewriter::BuildSave(save);
        },
        false},
       {"fewer-pixels-than-stated",
        [] {
-         SaveContent save = WithShot(64, 48, 7);
-         save.Shot->Pixels.resize(save.Shot->Pixels.size() - 100);
+         SaveContent save = WithScreenshot(64, 48, 7);
+         save.Screenshot->Pixels.resize(save.Screenshot->Pixels.size() - 100);
          return savewriter::BuildSave(save);
        },
        false},
       {"cut-in-the-screenshot",
        [] {
-         Bytes body = savewriter::BuildBody(WithShot(64, 48, 8));
+         Bytes body = savewriter::BuildBody(WithScreenshot(64, 48, 8));
          body.resize(body.size() / 2);
          return savewriter::BuildFile(savewriter::Compress(body));
        },
        false},
       {"damaged-stream",
        [] {
-         Bytes file = savewriter::BuildSave(WithShot(64, 48, 9));
+         Bytes file = savewriter::BuildSave(WithScreenshot(64, 48, 9));
          for (std::size_t i = 60; i < 90; ++i) file[i] ^= 0x5A;
          return file;
        },
@@ -99,8 +101,8 @@ std::vector<TCase> Cases() {
       {"hostile-height", [] { return savewriter::BuildSave(Claiming(1, -0x7FFFFFFF - 1)); }, false},
       {"hostile-block",
        [] {
-         SaveContent save = WithShot(4, 4, 1);
-         save.Shot->BlockSize = 0xFFFFFFFFu;
+         SaveContent save = WithScreenshot(4, 4, 1);
+         save.Screenshot->BlockSize = 0xFFFFFFFFu;
          return savewriter::BuildSave(save);
        },
        false},

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
                 {-1, 5},        {1, -0x4000000}, {1, 0x4000001}, {0x7FFFFFFF, 0x7FFFFFFF}};
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
     SaveContent s = savewriter::FullSampleSave();
-    s.Shot->Width = kSizes[i].Width;
-    s.Shot->Height = kSizes[i].Height;
+    s.Screenshot->Width = kSizes[i].Width;
+    s.Screenshot->Height = kSizes[i].Height;
     Write(dir, "size-" + std::to_string(i) + ".save", savewriter::BuildSave(s));
   }
 

@@ -57,7 +57,7 @@ Record ThroughWorld(std::string file) {
 
 Record Complete(std::string file) {
   Record r = ThroughWorld(std::move(file));
-  r.Screenshot = ShotRecord{3, 2, Crc(savewriter::GradientPixels(3, 2, 5))};
+  r.Screenshot = ScreenshotRecord{3, 2, Crc(savewriter::GradientPixels(3, 2, 5))};
   r.PlayTime = 93784;
   r.Chapter = 7;
   return r;
@@ -174,7 +174,7 @@ std::vector<Entry> HostileEntries() {
   // length, which the zeros make 0.
   add(kBombAtLimit, {[] {
         Record r = ThroughWorld("bomb-limit.save");
-        r.Screenshot = ShotRecord{kBombWidth, kBombHeight, ZeroCrc(kBombPixels)};
+        r.Screenshot = ScreenshotRecord{kBombWidth, kBombHeight, ZeroCrc(kBombPixels)};
         return r;
       }()},
       [](const fs::path& dir) {
@@ -192,9 +192,9 @@ std::vector<Entry> HostileEntries() {
       }()},
       [](const fs::path& dir) {
         SaveContent s = FullSave();
-        s.Shot->Width = 100000;
-        s.Shot->Height = 100000;
-        s.Shot->PixelDataSize = 0xFFFFFFFFu;
+        s.Screenshot->Width = 100000;
+        s.Screenshot->Height = 100000;
+        s.Screenshot->PixelDataSize = 0xFFFFFFFFu;
         Write(dir / "dimensions.save", savewriter::BuildSave(s));
       });
   // A screenshot length of 2^32 - 1 in a stream that ends 65 bytes later.
@@ -228,10 +228,11 @@ std::vector<Record> ParseListing(const std::string& json) {
     r.Name = item.at("name").get<std::string>();
     r.DateTime = item.at("date_time").get<std::uint64_t>();
     r.World = item.at("world").get<std::string>();
-    const auto& shot = item.at("screenshot");
-    if (!shot.is_null())
-      r.Screenshot = ShotRecord{shot.at("width").get<std::int32_t>(), shot.at("height").get<std::int64_t>(),
-                                shot.at("pixels_crc32").get<std::uint32_t>()};
+    const auto& screenshot = item.at("screenshot");
+    if (!screenshot.is_null())
+      r.Screenshot =
+          ScreenshotRecord{screenshot.at("width").get<std::int32_t>(), screenshot.at("height").get<std::int64_t>(),
+                           screenshot.at("pixels_crc32").get<std::uint32_t>()};
     r.PlayTime = item.at("play_time").get<std::uint64_t>();
     r.Chapter = item.at("chapter").get<std::uint32_t>();
     records.push_back(std::move(r));

@@ -12,11 +12,11 @@
 
 namespace hostile {
 
-struct ShotRecord {
+struct ScreenshotRecord {
   std::int32_t Width = 0;
   std::int64_t Height = 0;  // as stored in the save: positive for top row first
   std::uint32_t PixelsCrc32 = 0;
-  bool operator==(const ShotRecord&) const = default;
+  bool operator==(const ScreenshotRecord&) const = default;
 };
 
 // One record as pellomar-cli --json prints it (texts in UTF-8).
@@ -25,7 +25,7 @@ struct Record {
   std::string Name;
   std::uint64_t DateTime = 0;
   std::string World;
-  std::optional<ShotRecord> Screenshot;
+  std::optional<ScreenshotRecord> Screenshot;
   std::uint64_t PlayTime = 0;
   std::uint32_t Chapter = 0;
   bool operator==(const Record&) const = default;

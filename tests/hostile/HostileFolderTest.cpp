@@ -127,7 +127,7 @@ TEST(HostileFolder, AWriterOpeningTheFilesOverAndOverNeverEndsTheListing) {
   // others are read in full.
   TempDir dir;
   savewriter::SaveContent save = savewriter::FullSampleSave();
-  save.Shot.reset();
+  save.Screenshot.reset();
   savewriter::WriteFile(dir.Path() / "a.save", savewriter::BuildSave(save));
   constexpr int kLinks = 2000;
   for (int i = 0; i < kLinks; ++i)
@@ -420,11 +420,11 @@ void ExpectLongestTextsWithinThreeTimesTheirBytes(const std::vector<std::string>
   save.Name = std::u16string(kNameUnits, u'\u337F');
   save.DateTime = 134179745660000000ull;
   save.World = std::string(kWorldBytes, '\x80');
-  savewriter::Screenshot shot;
-  shot.Width = 3;
-  shot.Height = 2;
-  shot.Pixels = savewriter::GradientPixels(3, 2, 5);
-  save.Shot = shot;
+  savewriter::ScreenshotContent screenshot;
+  screenshot.Width = 3;
+  screenshot.Height = 2;
+  screenshot.Pixels = savewriter::GradientPixels(3, 2, 5);
+  save.Screenshot = screenshot;
   save.PlayTime = 93784;
   save.Chapter = 7;
   const savewriter::Bytes file = savewriter::BuildSave(save, 9);
@@ -468,7 +468,7 @@ TEST(HostileFolder, LongestTextsSortedCostAtMostThreeTimesTheirBytes) {
 // time stamp, world, screenshot, progress values. Fails the test when a
 // field holds anything but its true value or its initial one, or when the
 // fields set are not a run from the start.
-int FieldsReached(const Record& r, const savewriter::SaveContent& save, const ShotRecord& shot) {
+int FieldsReached(const Record& r, const savewriter::SaveContent& save, const ScreenshotRecord& screenshot) {
   const bool reached[] = {!r.Name.empty(), r.DateTime != 0, !r.World.empty(), r.Screenshot.has_value(),
                           r.PlayTime != 0 || r.Chapter != 0};
   int count = 0;
@@ -484,11 +484,11 @@ int FieldsReached(const Record& r, const savewriter::SaveContent& save, const Sh
     EXPECT_EQ(r.World, save.World) << r.File;
   }
   if (count > 3) {
-    EXPECT_EQ(r.Screenshot->Width, shot.Width) << r.File;
-    EXPECT_EQ(r.Screenshot->Height, shot.Height) << r.File;
+    EXPECT_EQ(r.Screenshot->Width, screenshot.Width) << r.File;
+    EXPECT_EQ(r.Screenshot->Height, screenshot.Height) << r.File;
   }
   if (count > 4) {
-    EXPECT_EQ(r.Screenshot->PixelsCrc32, shot.PixelsCrc32) << r.File;
+    EXPECT_EQ(r.Screenshot->PixelsCrc32, screenshot.PixelsCrc32) << r.File;
     EXPECT_EQ(r.PlayTime, save.PlayTime) << r.File;
     EXPECT_EQ(r.Chapter, save.Chapter) << r.File;
   }
@@ -503,14 +503,14 @@ TEST(HostileFolder, AThousandDamagedFilesEachKeepWhatWasReadBeforeTheDamage) {
   save.Name = u"Harbour";
   save.DateTime = 134179745660000000ull;
   save.World = "Norrhall";
-  savewriter::Screenshot s;
+  savewriter::ScreenshotContent s;
   s.Width = 16;
   s.Height = 12;
   s.Pixels = savewriter::GradientPixels(16, 12, 2);
-  save.Shot = s;
+  save.Screenshot = s;
   save.PlayTime = 93784;
   save.Chapter = 7;
-  const ShotRecord shot{16, 12, std::uint32_t(crc32_z(0, s.Pixels.data(), s.Pixels.size()))};
+  const ScreenshotRecord screenshot{16, 12, std::uint32_t(crc32_z(0, s.Pixels.data(), s.Pixels.size()))};
   const savewriter::Bytes body = savewriter::BuildBody(save);
   const savewriter::Bytes file = savewriter::BuildSave(save);
 
@@ -537,14 +537,14 @@ TEST(HostileFolder, AThousandDamagedFilesEachKeepWhatWasReadBeforeTheDamage) {
     int last = 0;
     for (int i = 0; i < kPerSeries; ++i) {
       const Record& r = records[std::size_t(series) * kPerSeries + std::size_t(i)];
-      const int reached = FieldsReached(r, save, shot);
+      const int reached = FieldsReached(r, save, screenshot);
       EXPECT_GE(reached, previous) << r.File << " got less far than an earlier cut";
       previous = last = reached;
     }
     // The cuts span the whole body: the first keeps nothing, the last at
     // least the screenshot (a cut into the trailing checksum alone loses
     // nothing, as the reading is done before it).
-    EXPECT_EQ(FieldsReached(records[std::size_t(series * kPerSeries)], save, shot), 0);
+    EXPECT_EQ(FieldsReached(records[std::size_t(series * kPerSeries)], save, screenshot), 0);
     EXPECT_GE(last, 4);
   }
 }

@@ -20,7 +20,7 @@ void TDragAndFocusTest::aDraggedRowIsTheSaveFileForCopyingOnly() {
   // A name that is not valid UTF-8 still names its file in the URI.
   const QByteArray oddName("\xff odd.save");
   savewriter::WriteFile(PathOf(dir.path()) / std::string(oddName.constData()),
-                        savewriter::BuildSave(SaveWithShot(4, 2, 2)));
+                        savewriter::BuildSave(SaveWithScreenshot(4, 2, 2)));
   Window w(Args(dir.path()));
   w.Load();
   QAbstractItemModel* model = w.list->model();

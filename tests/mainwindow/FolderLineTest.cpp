@@ -100,8 +100,8 @@ void TFolderLineTest::startUpFolder() {
   QVERIFY(QDir(dir.path()).mkpath("given"));
   QVERIFY(QDir(dir.path()).mkpath("current"));
   QVERIFY(QDir(dir.path()).mkpath("home"));
-  WriteSave(dir.path() + "/given", "a.save", SaveWithShot(1, 2, 2));
-  WriteSave(dir.path() + "/current", "c.save", SaveWithShot(2, 2, 2));
+  WriteSave(dir.path() + "/given", "a.save", SaveWithScreenshot(1, 2, 2));
+  WriteSave(dir.path() + "/current", "c.save", SaveWithScreenshot(2, 2, 2));
   savewriter::WriteFile(PathOf(dir.path()) / "given" / "notes.txt", {1, 2, 3});
   // A link to a save in another folder: the folder listed is the link's
   // own, as the file manager showed it.
@@ -112,7 +112,7 @@ void TFolderLineTest::startUpFolder() {
   const QString gameSaves = home + kProtonSaves;
   if (gameSavesInHome) {
     QVERIFY(QDir().mkpath(gameSaves));
-    WriteSave(gameSaves, "p.save", SaveWithShot(3, 2, 2));
+    WriteSave(gameSaves, "p.save", SaveWithScreenshot(3, 2, 2));
   }
   // A home of the test's own, so that saves of the user's own games never
   // count, and none of the variables that point elsewhere.
@@ -145,7 +145,7 @@ void TFolderLineTest::startedWithASaveSelectsAndPreviewsIt_data() {
   QTest::addColumn<QString>("argument");  // "@" stands for the test folder
   QTest::addColumn<QString>("folder");    // listed and shown, "@" as above
   QTest::addColumn<QString>("selected");
-  QTest::addColumn<int>("shot");  // the index of SaveWithShot, 0 for no screenshot
+  QTest::addColumn<int>("screenshot");  // the index of SaveWithScreenshot, 0 for no screenshot
   QTest::newRow("absolute, last in the list") << "@/c.save"
                                               << "@"
                                               << "c.save" << 3;
@@ -167,7 +167,7 @@ void TFolderLineTest::startedWithASaveSelectsAndPreviewsIt() {
   QFETCH(QString, argument);
   QFETCH(QString, folder);
   QFETCH(QString, selected);
-  QFETCH(int, shot);
+  QFETCH(int, screenshot);
   QTemporaryDir dir;
   WriteThreeSaves(dir.path());
   savewriter::WriteFile(PathOf(dir.path()) / "broken.save", {1, 2, 3});
@@ -184,10 +184,10 @@ void TFolderLineTest::startedWithASaveSelectsAndPreviewsIt() {
   QCOMPARE(w.form.Path(), QDir::toNativeSeparators(folder));
   QCOMPARE(w.Files(), QStringList({"a.save", "B.save", "broken.save", "c.save"}));
   QCOMPARE(w.SelectedRow(), w.RowOf(selected));
-  if (shot == 0)
+  if (screenshot == 0)
     QVERIFY(w.image->Image().isNull());
   else
-    QCOMPARE(w.image->Image(), ExpectedPicture(std::uint32_t(shot), shot + 1, 2));
+    QCOMPARE(w.image->Image(), ExpectedPicture(std::uint32_t(screenshot), screenshot + 1, 2));
 
   // The save named at start-up counts for the first load alone: a reload
   // selects the first row, as every load does.
@@ -199,7 +199,7 @@ void TFolderLineTest::startedWithASaveSelectsAndPreviewsIt() {
 void TFolderLineTest::relativeFolderStaysRelative() {
   QTemporaryDir dir;
   QVERIFY(QDir(dir.path()).mkpath("sub/saves"));
-  WriteSave(dir.path() + "/sub/saves", "r.save", SaveWithShot(1, 2, 2));
+  WriteSave(dir.path() + "/sub/saves", "r.save", SaveWithScreenshot(1, 2, 2));
   CurrentDirectory restore;
   QVERIFY(QDir::setCurrent(dir.path()));
 
@@ -225,8 +225,8 @@ void TFolderLineTest::folderWhoseNameIsNotUnicode() {
   QTemporaryDir dir;
   const fs::path folder = PathOf(dir.path()) / name;
   QVERIFY(fs::create_directory(folder));
-  savewriter::WriteFile(folder / "n.save", savewriter::BuildSave(SaveWithShot(1, 2, 2)));
-  WriteSave(dir.path(), "c.save", SaveWithShot(2, 2, 2));
+  savewriter::WriteFile(folder / "n.save", savewriter::BuildSave(SaveWithScreenshot(1, 2, 2)));
+  WriteSave(dir.path(), "c.save", SaveWithScreenshot(2, 2, 2));
   CurrentDirectory restore;
   QVERIFY(QDir::setCurrent(dir.path()));
 
@@ -258,7 +258,7 @@ class TDeepFolder {
       fd_ = next;
       path_ += "/" + name;
     }
-    const savewriter::Bytes save = savewriter::BuildSave(SaveWithShot(1, 2, 2));
+    const savewriter::Bytes save = savewriter::BuildSave(SaveWithScreenshot(1, 2, 2));
     const int file = fd_ < 0 ? -1 : openat(fd_, "deep.save", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     written_ = file >= 0 && write(file, save.data(), save.size()) == ssize_t(save.size());
     if (file >= 0) close(file);

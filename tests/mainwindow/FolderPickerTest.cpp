@@ -33,8 +33,8 @@ void TFolderPickerTest::folderPicker() {
   QVERIFY(QDir(dir.path()).mkpath("empty"));
   const QString first = dir.path() + "/first";
   WriteThreeSaves(first);
-  WriteSave(dir.path() + "/saves", "x.save", SaveWithShot(7, 2, 2));
-  WriteSave(dir.path() + "/saves", "Y.save", SaveWithShot(8, 2, 2));
+  WriteSave(dir.path() + "/saves", "x.save", SaveWithScreenshot(7, 2, 2));
+  WriteSave(dir.path() + "/saves", "Y.save", SaveWithScreenshot(8, 2, 2));
 
   Window w(Args(first));
   FolderDialog dialog;
@@ -51,7 +51,7 @@ void TFolderPickerTest::folderPicker() {
   w.list->setCurrentIndex(w.list->model()->index(2, 0));
   const QImage previewBefore = w.image->Image();
   const std::set<const TVordaSave*> recordsBefore = w.Records();
-  WriteSave(first, "later.save", SaveWithShot(9, 2, 2));
+  WriteSave(first, "later.save", SaveWithScreenshot(9, 2, 2));
 
   w.button->click();
   w.WaitForLoad();

@@ -21,7 +21,7 @@ void TFollowAndFitTest::aSaveWrittenByTheGameIsListedWithoutReloading() {
   w.Load();
   QCOMPARE(w.Rows(), 3);
   w.list->setCurrentIndex(w.list->model()->index(w.RowOf("c.save"), 0));
-  WriteSave(dir.path(), "d.save", SaveWithShot(4, 2, 2));
+  WriteSave(dir.path(), "d.save", SaveWithScreenshot(4, 2, 2));
   QTRY_COMPARE_WITH_TIMEOUT(w.Rows(), 4, 10000);
   QCOMPARE(w.Files(), (QStringList{"a.save", "B.save", "c.save", "d.save"}));
   QCOMPARE(w.Text(w.SelectedRow(), scFile), QStringLiteral("c.save"));
@@ -30,11 +30,11 @@ void TFollowAndFitTest::aSaveWrittenByTheGameIsListedWithoutReloading() {
 
 void TFollowAndFitTest::columnsFitTheirLongestTextsUpToACap() {
   QTemporaryDir dir;
-  savewriter::SaveContent longTimes = SaveWithShot(1, 2, 2);
+  savewriter::SaveContent longTimes = SaveWithScreenshot(1, 2, 2);
   longTimes.PlayTime = 12345ull * 86400 + 23 * 3600 + 59 * 60;
   longTimes.Name = std::u16string(300, u'W');
   WriteSave(dir.path(), "long.save", longTimes);
-  WriteSave(dir.path(), "short.save", SaveWithShot(2, 2, 2));
+  WriteSave(dir.path(), "short.save", SaveWithScreenshot(2, 2, 2));
   // The layout's own font, which the cap is made for.
   QFont font = QApplication::font();
   font.setPointSizeF(8);

@@ -30,13 +30,13 @@ namespace {
 // turns grey, while any pixel shown at its natural size stays black or white.
 savewriter::SaveContent CheckeredSave(std::int32_t width, std::int32_t height) {
   savewriter::SaveContent save = savewriter::SampleSave(1, 1, 1);
-  save.Shot = savewriter::Screenshot{};
-  save.Shot->Width = width;
-  save.Shot->Height = height;
+  save.Screenshot = savewriter::ScreenshotContent{};
+  save.Screenshot->Width = width;
+  save.Screenshot->Height = height;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::uint8_t v = (x + y) % 2 ? 255 : 0;
-      save.Shot->Pixels.insert(save.Shot->Pixels.end(), {v, v, v, 0});
+      save.Screenshot->Pixels.insert(save.Screenshot->Pixels.end(), {v, v, v, 0});
     }
   return save;
 }
@@ -64,7 +64,7 @@ void TLoadAndPreviewTest::controlsAndColumns() {
 
 void TLoadAndPreviewTest::rowsAndTextsAfterLoad() {
   QTemporaryDir dir;
-  savewriter::SaveContent full = SaveWithShot(3, 4, 2);
+  savewriter::SaveContent full = SaveWithScreenshot(3, 4, 2);
   full.Name = u"Ночь у моря";
   full.Chapter = 7;
   full.PlayTime = 93784;
@@ -102,7 +102,7 @@ void TLoadAndPreviewTest::rowsAndTextsAfterLoad() {
 void TLoadAndPreviewTest::failureInTheMiddleOfALoad() {
   QTemporaryDir dir;
   for (std::uint32_t i = 0; i < 4; ++i)
-    WriteSave(dir.path(), ("s" + std::to_string(i) + ".save").c_str(), SaveWithShot(i, 2, 2));
+    WriteSave(dir.path(), ("s" + std::to_string(i) + ".save").c_str(), SaveWithScreenshot(i, 2, 2));
 
   Window w(Args(dir.path()));
   // One file after the other, so that "before the failure" is well defined.
@@ -163,8 +163,8 @@ void TLoadAndPreviewTest::previewAfterLoadShowsRowZero_data() {
 void TLoadAndPreviewTest::previewAfterLoadShowsRowZero() {
   QFETCH(int, storedHeight);
   QTemporaryDir dir;
-  WriteSave(dir.path(), "a.save", SaveWithShot(1, 5, storedHeight));
-  WriteSave(dir.path(), "b.save", SaveWithShot(2, 4, storedHeight));
+  WriteSave(dir.path(), "a.save", SaveWithScreenshot(1, 5, storedHeight));
+  WriteSave(dir.path(), "b.save", SaveWithScreenshot(2, 4, storedHeight));
 
   Window w(Args(dir.path()));
   QVERIFY(w.image->Image().isNull());
@@ -178,7 +178,7 @@ void TLoadAndPreviewTest::previewAfterLoadShowsRowZero() {
 void TLoadAndPreviewTest::previewFollowsClicksAndKeys() {
   QTemporaryDir dir;
   for (std::uint32_t i = 0; i < 3; ++i)
-    WriteSave(dir.path(), ("s" + std::to_string(i) + ".save").c_str(), SaveWithShot(i, 3 + int(i), 2));
+    WriteSave(dir.path(), ("s" + std::to_string(i) + ".save").c_str(), SaveWithScreenshot(i, 3 + int(i), 2));
   Window w(Args(dir.path()));
   w.Show();
   w.Load();
@@ -207,15 +207,15 @@ void TLoadAndPreviewTest::previewFollowsClicksAndKeys() {
 
 void TLoadAndPreviewTest::previewOfSaveWithoutScreenshot() {
   QTemporaryDir dir;
-  savewriter::SaveContent noShot = savewriter::SampleSave(4, 1, 1);
-  noShot.Shot.reset();  // a head of zeros: width 0, no bitmap
-  WriteSave(dir.path(), "a.save", noShot);
-  WriteSave(dir.path(), "b.save", SaveWithShot(5, 3, 3));
+  savewriter::SaveContent noScreenshot = savewriter::SampleSave(4, 1, 1);
+  noScreenshot.Screenshot.reset();  // a head of zeros: width 0, no bitmap
+  WriteSave(dir.path(), "a.save", noScreenshot);
+  WriteSave(dir.path(), "b.save", SaveWithScreenshot(5, 3, 3));
 
   Window w(Args(dir.path()));
   w.Load();
-  const int withShot = w.RowOf("b.save"), without = w.RowOf("a.save");
-  w.list->setCurrentIndex(w.list->model()->index(withShot, 0));
+  const int withScreenshot = w.RowOf("b.save"), without = w.RowOf("a.save");
+  w.list->setCurrentIndex(w.list->model()->index(withScreenshot, 0));
   QCOMPARE(w.image->Image(), ExpectedPicture(5, 3, 3));
   w.list->setCurrentIndex(w.list->model()->index(without, 0));
   QVERIFY(w.image->Image().isNull());
@@ -233,7 +233,7 @@ void TLoadAndPreviewTest::previewUnchangedForEmptyFolder() {
     QVERIFY(empty.button->isEnabled());
   }
 
-  WriteSave(dir.path(), "a.save", SaveWithShot(6, 4, 4));
+  WriteSave(dir.path(), "a.save", SaveWithScreenshot(6, 4, 4));
   Window w(Args(dir.path()));
   w.Load();
   QCOMPARE(w.image->Image(), ExpectedPicture(6, 4, 4));
@@ -249,8 +249,8 @@ void TLoadAndPreviewTest::previewUnchangedForEmptyFolder() {
 
 void TLoadAndPreviewTest::doubleClickAsksFileManager() {
   QTemporaryDir dir;
-  WriteSave(dir.path(), "Slot 03, \"harbour\".save", SaveWithShot(1, 2, 2));
-  WriteSave(dir.path(), "other.save", SaveWithShot(2, 2, 2));
+  WriteSave(dir.path(), "Slot 03, \"harbour\".save", SaveWithScreenshot(1, 2, 2));
+  WriteSave(dir.path(), "other.save", SaveWithScreenshot(2, 2, 2));
   Window w(Args(dir.path()));
   QStringList requests;
   w.form.SetFileManagerOpener([&requests](const QString& folder, const platform::TNativeString& fileName) {
@@ -272,7 +272,7 @@ void TLoadAndPreviewTest::doubleClickAsksFileManager() {
 
 void TLoadAndPreviewTest::enterPressesPathButtonAndF5Reloads() {
   QTemporaryDir dir;
-  WriteSave(dir.path(), "a.save", SaveWithShot(1, 2, 2));
+  WriteSave(dir.path(), "a.save", SaveWithScreenshot(1, 2, 2));
   Window w(Args(dir.path()));
   w.Show();
   w.Load();
@@ -299,7 +299,7 @@ void TLoadAndPreviewTest::enterPressesPathButtonAndF5Reloads() {
   QCOMPARE(QApplication::focusWidget(), w.button);
 
   // F5 reloads the folder without the button.
-  WriteSave(dir.path(), "b.save", SaveWithShot(2, 2, 2));
+  WriteSave(dir.path(), "b.save", SaveWithScreenshot(2, 2, 2));
   w.list->setFocus();
   QTest::keyClick(w.list, Qt::Key_F5);
   w.WaitForLoad();
@@ -359,7 +359,7 @@ void TLoadAndPreviewTest::previewScaledToFit() {
   const int viewHeight = w.image->height();
   QCOMPARE(viewHeight, 376);
 
-  // Centred both ways, the aspect ratio kept.
+  // Centred both ways, the aspect ratio unchanged.
   const QRect rect = w.image->PictureRect();
   QCOMPARE(rect.size(), shown);
   QCOMPARE(rect.topLeft(), QPoint((previewWidth - shown.width()) / 2, (viewHeight - shown.height()) / 2));

@@ -67,7 +67,7 @@ QString SaveName(int i) { return QStringLiteral("s%1.save").arg(i); }
 
 void WriteSaves(const QString& dir, int count, int width) {
   for (int i = 0; i < count; ++i)
-    WriteSave(dir, SaveName(i).toUtf8().constData(), SaveWithShot(std::uint32_t(i), width + i, 3));
+    WriteSave(dir, SaveName(i).toUtf8().constData(), SaveWithScreenshot(std::uint32_t(i), width + i, 3));
 }
 
 // Starts the first load without waiting for it.
@@ -222,7 +222,7 @@ void TLoadInBackgroundTest::everySavePreviewsItsOwnScreenshot() {
   // A file changed since the load shows what it holds now; a file gone shows
   // none.
   const QString changed = released[0], gone = released[1];
-  WriteSave(dir.path(), changed.toUtf8().constData(), SaveWithShot(20, 6, 3));
+  WriteSave(dir.path(), changed.toUtf8().constData(), SaveWithScreenshot(20, 6, 3));
   fs::remove(PathOf(dir.path()) / gone.toStdString());
   select(changed);
   QTRY_COMPARE(w.image->Image(), ExpectedPicture(20, 6, 3));

@@ -119,7 +119,7 @@ void TRealInputTest::arrowKeysMoveTheSelectionAndThePreview() {
 void TRealInputTest::escapeStopsALoadWhileBothControlsAreDisabled() {
   QTemporaryDir dir;
   for (std::uint32_t i = 0; i < 300; ++i)
-    WriteSave(dir.path(), ("s" + std::to_string(1000 + i) + ".save").c_str(), SaveWithShot(i, 2, 2));
+    WriteSave(dir.path(), ("s" + std::to_string(1000 + i) + ".save").c_str(), SaveWithScreenshot(i, 2, 2));
   Window w(Args(dir.path()));
   // A load of some fifteen seconds, one file after the other.
   w.form.SetLoadSettings([](TLoadSettings& settings) {

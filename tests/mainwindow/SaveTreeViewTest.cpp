@@ -1,5 +1,5 @@
 // What the save list says beyond its rows: column widths for the desktop's
-// font, full texts of cut-off cells, the selection kept in view by a sort,
+// font, full texts of cut-off cells, the selection still in view after a sort,
 // why an empty list is empty, and names for assistive technology.
 #include <QAccessible>
 #include <QHelpEvent>
@@ -180,10 +180,10 @@ void TSaveTreeViewTest::emptyListSaysWhy() {
 
 void TSaveTreeViewTest::namesForAssistiveTechnology() {
   QTemporaryDir dir;
-  WriteSave(dir.path(), "a.save", SaveWithShot(1, 4, 4));
-  savewriter::SaveContent noShot = savewriter::SampleSave(2, 1, 1);
-  noShot.Shot.reset();
-  WriteSave(dir.path(), "b.save", noShot);
+  WriteSave(dir.path(), "a.save", SaveWithScreenshot(1, 4, 4));
+  savewriter::SaveContent noScreenshot = savewriter::SampleSave(2, 1, 1);
+  noScreenshot.Screenshot.reset();
+  WriteSave(dir.path(), "b.save", noScreenshot);
   Window w(Args(dir.path()));
   w.Show();
   w.Load();
@@ -229,14 +229,14 @@ void TSaveTreeViewTest::incompleteSaveIsMarked() {
 
   // Drawn muted: the row's text is not in the colour of the other's.
   w.list->clearSelection();
-  const QImage shot = w.list->viewport()->grab().toImage();
+  const QImage screenshot = w.list->viewport()->grab().toImage();
   auto inkOf = [&](int row) {
     const QRect cell = w.list->visualRect(model->index(row, scFile));
-    const QRgb background = shot.pixel(cell.right() - 1, cell.center().y());
+    const QRgb background = screenshot.pixel(cell.right() - 1, cell.center().y());
     QRgb darkest = background;
     for (int x = cell.left(); x < cell.right(); ++x)
       for (int y = cell.top(); y <= cell.bottom(); ++y)
-        if (qGray(shot.pixel(x, y)) < qGray(darkest)) darkest = shot.pixel(x, y);
+        if (qGray(screenshot.pixel(x, y)) < qGray(darkest)) darkest = screenshot.pixel(x, y);
     return qGray(darkest);
   };
   QVERIFY2(inkOf(cut) > inkOf(whole) + 40, qPrintable(QStringLiteral("%1 vs %2").arg(inkOf(cut)).arg(inkOf(whole))));

@@ -27,7 +27,7 @@ void TStuckFileWindowTest::escapeListsWhatWasReadAndClosingReturns() {
   QFETCH(int, jobs);
   QTemporaryDir dir;
   WriteThreeSaves(dir.path());
-  WriteSave(dir.path(), "stuck.save", SaveWithShot(7, 2, 2));
+  WriteSave(dir.path(), "stuck.save", SaveWithScreenshot(7, 2, 2));
   const TStuckScope stuck(platform::NativeFromDisplay(u"stuck.save"));
   auto w = std::make_unique<Window>(Args(dir.path()));
   w->form.SetLoadSettings([jobs](TLoadSettings& settings) { settings.Jobs = unsigned(jobs); });

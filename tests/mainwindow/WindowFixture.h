@@ -46,24 +46,25 @@ inline void WriteSave(const QString& dir, const char* name, const savewriter::Sa
 
 // A screenshot whose pixel at (x, y) in storage order has blue x, green y,
 // red 100 + seed and a fourth byte of 0, which must not matter.
-inline savewriter::Screenshot Shot(std::int32_t width, std::int32_t storedHeight, std::uint8_t seed) {
-  savewriter::Screenshot shot;
-  shot.Width = width;
-  shot.Height = storedHeight;
+inline savewriter::ScreenshotContent Screenshot(std::int32_t width, std::int32_t storedHeight, std::uint8_t seed) {
+  savewriter::ScreenshotContent screenshot;
+  screenshot.Width = width;
+  screenshot.Height = storedHeight;
   const int rows = std::abs(storedHeight);
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < width; ++x)
-      shot.Pixels.insert(shot.Pixels.end(), {std::uint8_t(x), std::uint8_t(y), std::uint8_t(100 + seed), 0});
-  return shot;
+      screenshot.Pixels.insert(screenshot.Pixels.end(),
+                               {std::uint8_t(x), std::uint8_t(y), std::uint8_t(100 + seed), 0});
+  return screenshot;
 }
 
-inline savewriter::SaveContent SaveWithShot(std::uint32_t index, std::int32_t width, std::int32_t storedHeight) {
+inline savewriter::SaveContent SaveWithScreenshot(std::uint32_t index, std::int32_t width, std::int32_t storedHeight) {
   savewriter::SaveContent save = savewriter::SampleSave(index, 1, 1);
-  save.Shot = Shot(width, storedHeight, std::uint8_t(index));
+  save.Screenshot = Screenshot(width, storedHeight, std::uint8_t(index));
   return save;
 }
 
-// The picture a save made by SaveWithShot must show: its top row is the
+// The picture a save made by SaveWithScreenshot must show: its top row is the
 // first stored row when the stored height is positive, the last otherwise.
 inline QImage ExpectedPicture(std::uint32_t index, int width, int storedHeight) {
   const int rows = std::abs(storedHeight);
@@ -222,7 +223,8 @@ constexpr std::uint64_t Stamp(std::uint64_t high, std::uint32_t low) { return hi
 // stamps are minutes apart: two share their high half and have low halves
 // 2^31 + 2^28 apart, the third is just past the next high half.
 inline void WriteThreeSaves(const QString& dir) {
-  savewriter::SaveContent a = SaveWithShot(1, 2, 2), b = SaveWithShot(2, 3, 2), c = SaveWithShot(3, 4, 2);
+  savewriter::SaveContent a = SaveWithScreenshot(1, 2, 2), b = SaveWithScreenshot(2, 3, 2),
+                          c = SaveWithScreenshot(3, 4, 2);
   a.Name = u"charlie", b.Name = u"Alpha", c.Name = u"delta";
   a.Chapter = 10, b.Chapter = 2, c.Chapter = 9;
   a.PlayTime = 3600, b.PlayTime = 3ull * 86400, c.PlayTime = 59;

@@ -27,6 +27,24 @@ TEST_P(BitmapCreation, RefusesWhatADibCannotHold) {
   for (std::size_t i = 0; i < bitmap->Size(); i += 4093) EXPECT_EQ(bitmap->Pixels()[i], 0);
 }
 
+TEST_P(BitmapCreation, RowsAndTheirOrderMakeTheSameBitmapAsTheDibHeight) {
+  const SizeCase c = GetParam();
+  if (c.DibHeight == std::numeric_limits<std::int64_t>::min()) return;  // no rows to give
+  using TRowOrder = platform::TBitmap::TRowOrder;
+  auto bitmap = platform::TBitmap::Create(c.Width, c.DibHeight < 0 ? -c.DibHeight : c.DibHeight,
+                                          c.DibHeight < 0 ? TRowOrder::TopDown : TRowOrder::BottomUp);
+  ASSERT_EQ(bitmap != nullptr, c.Created);
+  if (!bitmap) return;
+  EXPECT_EQ(bitmap->Height(), c.DibHeight < 0 ? -c.DibHeight : c.DibHeight);
+  EXPECT_EQ(bitmap->TopDown(), c.DibHeight < 0);
+}
+
+TEST(Bitmap, NoRowsOrRowsBelowZeroMakeNoBitmap) {
+  for (const auto order : {platform::TBitmap::TRowOrder::TopDown, platform::TBitmap::TRowOrder::BottomUp})
+    for (const std::int64_t rows : {std::int64_t(0), std::int64_t(-1), std::numeric_limits<std::int64_t>::min()})
+      EXPECT_EQ(platform::TBitmap::Create(4, rows, order), nullptr) << rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, BitmapCreation,
                          ::testing::Values(SizeCase{1, -1, true}, SizeCase{3, 2, true}, SizeCase{384, -216, true},
                                            SizeCase{0, 5, false}, SizeCase{-4, 5, false}, SizeCase{5, 0, false},
@@ -37,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitmapCreation,
                                            SizeCase{0x1FFFFFFF, 1, false}, SizeCase{1, -0x1FFFFFFF, true},
                                            SizeCase{1, 0x20000000, false}, SizeCase{100000, -100000, false},
                                            SizeCase{1, std::int64_t(1) << 31, false},
+                                           SizeCase{1, std::numeric_limits<std::int64_t>::min(), false},
                                            SizeCase{std::numeric_limits<std::int32_t>::max(),
                                                     -std::numeric_limits<std::int32_t>::max(), false}));
 

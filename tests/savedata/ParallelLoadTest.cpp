@@ -62,10 +62,10 @@ void ExpectSameLoad(const TVordaSaves& a, const TVordaSaves& b) {
     const std::int32_t width = 1 + std::int32_t(random() % 97);
     const std::int32_t height = 1 + std::int32_t(random() % 61);
     savewriter::SaveContent save = savewriter::SampleSave(std::uint32_t(i), width, height, random() % 3 * 1000);
-    if (i % 13 == 0) save.Shot = savewriter::SampleSave(std::uint32_t(i), 300, 200).Shot;
-    if (i % 17 == 0) save.Shot->Width = 0;
-    if (i % 19 == 0) save.Shot->PixelDataSize = std::uint32_t(width * height * 4 + 400);
-    if (i % 23 == 0) save.Shot->Height = -height;
+    if (i % 13 == 0) save.Screenshot = savewriter::SampleSave(std::uint32_t(i), 300, 200).Screenshot;
+    if (i % 17 == 0) save.Screenshot->Width = 0;
+    if (i % 19 == 0) save.Screenshot->PixelDataSize = std::uint32_t(width * height * 4 + 400);
+    if (i % 23 == 0) save.Screenshot->Height = -height;
     if (i % 29 == 0) save.ProgressSize = 11;
     Bytes file = savewriter::BuildSave(save);
     const Bytes body = savewriter::BuildBody(save);
@@ -230,17 +230,17 @@ TEST(ParallelLoad, AStoppedLoadKeepsTheRecordsReadToTheEndInTheirOrder) {
 
 // A folder of five saves whose screenshots take 6 x 4 x 4 = 96 bytes each,
 // and one without a screenshot in the middle.
-void WriteFiveShots(const fs::path& dir) {
+void WriteFiveScreenshots(const fs::path& dir) {
   for (std::uint32_t i = 0; i < 6; ++i) {
     savewriter::SaveContent save = savewriter::SampleSave(i, 6, 4);
-    if (i == 2) save.Shot->Width = 0;
+    if (i == 2) save.Screenshot->Width = 0;
     savewriter::WriteFile(dir / ("k" + std::to_string(i) + ".save"), savewriter::BuildSave(save));
   }
 }
 
 TEST(ParallelLoad, ScreenshotsBeyondTheKeptMemoryAreReleasedAndReadAgain) {
   TempDir dir;
-  WriteFiveShots(dir.Path());
+  WriteFiveScreenshots(dir.Path());
   TVordaSaves all;
   all.LoadFromDirectory(dir.Dir());
   for (const unsigned jobs : {1u, 3u}) {

@@ -20,7 +20,7 @@ namespace {
 // so that skipped bytes are part of the stream too.
 savewriter::SaveContent Sample() {
   savewriter::SaveContent save = savewriter::FullSampleSave();
-  save.Shot->Trailing = 5;
+  save.Screenshot->Trailing = 5;
   save.ProgressSize = 20;
   save.ProgressWritten = 20;
   return save;
@@ -53,13 +53,13 @@ class PieceSource final : public platform::TByteSource {
 // Everything a reading leaves, as one comparable text.
 std::string Describe(const TVordaSave& record, bool complete) {
   char text[256];
-  const platform::TBitmap* shot = record.Screenshot.get();
+  const platform::TBitmap* screenshot = record.Screenshot.get();
   std::snprintf(
-      text, sizeof text, "name %zu units, stamp %llu, world '%s', shot %s %dx%d %08lx, play %llu, chapter %u, %s",
+      text, sizeof text, "name %zu units, stamp %llu, world '%s', screenshot %s %dx%d %08lx, play %llu, chapter %u, %s",
       record.Name.size(), static_cast<unsigned long long>(record.DateTime.Value()), record.World.c_str(),
-      shot ? (shot->TopDown() ? "top-down" : "bottom-up") : "none", shot ? shot->Width() : 0, shot ? shot->Height() : 0,
-      shot ? crc32_z(0, shot->Pixels(), shot->Size()) : 0ul, static_cast<unsigned long long>(record.PlayTime),
-      unsigned(record.Chapter), complete ? "complete" : "failed");
+      screenshot ? (screenshot->TopDown() ? "top-down" : "bottom-up") : "none", screenshot ? screenshot->Width() : 0,
+      screenshot ? screenshot->Height() : 0, screenshot ? crc32_z(0, screenshot->Pixels(), screenshot->Size()) : 0ul,
+      static_cast<unsigned long long>(record.PlayTime), unsigned(record.Chapter), complete ? "complete" : "failed");
   return std::string(text) + " " + std::string(record.Name.begin(), record.Name.end());
 }
 
@@ -95,11 +95,11 @@ TEST(Checksum, LargeScreenshotWithTheTrailerRightAfterTheProgressBlock) {
   // Noise pixels make a stream of several input pieces and many inflate
   // calls, all of whose output the checksum covers.
   savewriter::SaveContent save = Sample();
-  save.Shot->Width = 256;
-  save.Shot->Height = 200;
-  save.Shot->Pixels = savewriter::GradientPixels(256, 200, 3);
+  save.Screenshot->Width = 256;
+  save.Screenshot->Height = 200;
+  save.Screenshot->Pixels = savewriter::GradientPixels(256, 200, 3);
   std::uint32_t state = 1;
-  for (std::uint8_t& byte : save.Shot->Pixels) byte = std::uint8_t((state = state * 1103515245u + 12345u) >> 16);
+  for (std::uint8_t& byte : save.Screenshot->Pixels) byte = std::uint8_t((state = state * 1103515245u + 12345u) >> 16);
   const Bytes body = savewriter::BuildBody(save);
   ASSERT_GT(Stream(body, body.size(), false).size(), 3 * kFilePiece);
   const std::string good = ReadStream(Stream(body, body.size(), false), kFilePiece);
@@ -164,7 +164,7 @@ Bytes BodyOfStreamLength(std::size_t length) {
   for (std::size_t size = unpadded;; ++size) {
     const std::size_t blocks = (size + 65534) / 65535;
     if (2 + 5 * blocks + size + 4 == length) {
-      save.Shot->Trailing += size - unpadded;
+      save.Screenshot->Trailing += size - unpadded;
       return savewriter::BuildBody(save);
     }
   }
@@ -187,7 +187,7 @@ TEST_P(TrailerAtAPieceEnd, SameVerdictWhereverTheInputPieceEnds) {
     TVordaSave record(Native("x.save"));
     const bool complete = ReadSaveBytes(file.data(), file.size(), record);
     const std::string read = Describe(record, complete);
-    EXPECT_NE(read.find("shot top-down 3x2"), std::string::npos) << read;
+    EXPECT_NE(read.find("screenshot top-down 3x2"), std::string::npos) << read;
     EXPECT_NE(read.find(wrong ? "play 0, chapter 0, failed" : "play 93784, chapter 7, complete"), std::string::npos)
         << read;
   }

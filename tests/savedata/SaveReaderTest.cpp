@@ -18,11 +18,11 @@
 
 using savewriter::Bytes;
 using savewriter::SaveContent;
-using savewriter::Screenshot;
+using savewriter::ScreenshotContent;
 
 namespace {
 
-struct ExpectedShot {
+struct ExpectedScreenshot {
   std::int32_t Width;
   std::int32_t Height;  // rows, without sign
   bool TopDown;
@@ -33,7 +33,7 @@ struct Expected {
   std::u16string Name;
   std::uint64_t DateTime = 0;
   std::string World;
-  std::optional<ExpectedShot> Shot;
+  std::optional<ExpectedScreenshot> Screenshot;
   std::uint64_t PlayTime = 0;
   std::uint32_t Chapter = 0;
   bool Complete = false;
@@ -41,17 +41,17 @@ struct Expected {
 
 constexpr std::uint64_t kStamp = 134179745660000000ull;
 
-Screenshot SmallShot(std::int32_t width = 3, std::int32_t height = 2) {
-  Screenshot shot;
-  shot.Width = width;
-  shot.Height = height;
-  shot.Pixels = savewriter::GradientPixels(width, height, 5);
-  return shot;
+ScreenshotContent SmallScreenshot(std::int32_t width = 3, std::int32_t height = 2) {
+  ScreenshotContent screenshot;
+  screenshot.Width = width;
+  screenshot.Height = height;
+  screenshot.Pixels = savewriter::GradientPixels(width, height, 5);
+  return screenshot;
 }
 
 SaveContent FullSave() { return savewriter::FullSampleSave(); }
 
-ExpectedShot FullShot() { return {3, 2, true, savewriter::GradientPixels(3, 2, 5)}; }
+ExpectedScreenshot FullScreenshot() { return {3, 2, true, savewriter::GradientPixels(3, 2, 5)}; }
 
 // The body of FullSave() cut after n bytes, as a complete zlib stream: the
 // reading then fails exactly at the read that needs byte n.
@@ -65,9 +65,9 @@ Bytes CutBody(std::size_t n) {
 constexpr std::size_t kAfterName = 6 + 14;
 constexpr std::size_t kAfterStamp = kAfterName + 26;
 constexpr std::size_t kAfterWorld = kAfterStamp + 8;
-constexpr std::size_t kShotBlock = kAfterWorld + 4;
-constexpr std::size_t kShotBlockSize = 55 + 3 * 2 * 4;
-constexpr std::size_t kAfterShot = kShotBlock + kShotBlockSize;
+constexpr std::size_t kScreenshotBlock = kAfterWorld + 4;
+constexpr std::size_t kScreenshotBlockSize = 55 + 3 * 2 * 4;
+constexpr std::size_t kAfterScreenshot = kScreenshotBlock + kScreenshotBlockSize;
 
 Bytes WithBody(const SaveContent& save) { return savewriter::BuildSave(save); }
 
@@ -99,9 +99,9 @@ std::vector<Case> FailureCases() {
   stamped.DateTime = kStamp;
   Expected world = stamped;
   world.World = "Norrhall";
-  Expected shot = world;
-  shot.Shot = FullShot();
-  Expected all = shot;
+  Expected screenshot = world;
+  screenshot.Screenshot = FullScreenshot();
+  Expected all = screenshot;
   all.PlayTime = 93784;
   all.Chapter = 7;
   all.Complete = true;
@@ -119,53 +119,53 @@ std::vector<Case> FailureCases() {
   cases.push_back({"stream ends in the 26-byte run", CutBody(kAfterName + 25), named});
   cases.push_back({"stream ends in the world name", CutBody(kAfterStamp + 3), stamped});
   cases.push_back({"stream ends before the screenshot size", CutBody(kAfterWorld + 2), world});
-  cases.push_back({"stream ends in the screenshot block", CutBody(kShotBlock + 60), world});
+  cases.push_back({"stream ends in the screenshot block", CutBody(kScreenshotBlock + 60), world});
   {
     SaveContent s = FullSave();
-    s.Shot->BlockSize = 0;
+    s.Screenshot->BlockSize = 0;
     cases.push_back({"screenshot block of length 0", WithBody(s), world});
   }
   {
     SaveContent s = FullSave();
-    Screenshot head;
+    ScreenshotContent head;
     head.BlockSize = 40;  // the head needs 55
-    s.Shot = head;
+    s.Screenshot = head;
     Bytes body = savewriter::BuildBody(s);
     cases.push_back(
         {"screenshot block shorter than its head", savewriter::BuildFile(savewriter::Compress(body)), world});
   }
   {
     SaveContent s = FullSave();
-    s.Shot->PixelDataSize = 3 * 2 * 4;
-    s.Shot->Pixels.resize(10);  // the block holds only 10 of the 24 pixel bytes
+    s.Screenshot->PixelDataSize = 3 * 2 * 4;
+    s.Screenshot->Pixels.resize(10);  // the block holds only 10 of the 24 pixel bytes
     Expected partial = world;
     Bytes pixels = savewriter::GradientPixels(3, 2, 5);
     std::fill(pixels.begin() + 10, pixels.end(), 0);
-    partial.Shot = ExpectedShot{3, 2, true, pixels};
+    partial.Screenshot = ExpectedScreenshot{3, 2, true, pixels};
     cases.push_back({"pixel data shorter than stated", WithBody(s), partial});
   }
-  cases.push_back({"stream ends before the progress size", CutBody(kAfterShot + 3), shot});
-  cases.push_back({"stream ends in the progress block", CutBody(kAfterShot + 4 + 6), shot});
+  cases.push_back({"stream ends before the progress size", CutBody(kAfterScreenshot + 3), screenshot});
+  cases.push_back({"stream ends in the progress block", CutBody(kAfterScreenshot + 4 + 6), screenshot});
   {
     SaveContent s = FullSave();
     s.ProgressSize = 0;
     s.ProgressWritten = 0;
-    cases.push_back({"progress block of length 0", WithBody(s), shot});
+    cases.push_back({"progress block of length 0", WithBody(s), screenshot});
   }
   {
     SaveContent s = FullSave();
     s.ProgressSize = 11;
     s.ProgressWritten = 11;
-    cases.push_back({"progress block of 11 bytes", WithBody(s), shot});
+    cases.push_back({"progress block of 11 bytes", WithBody(s), screenshot});
   }
-  cases.push_back({"wrong checksum right after the progress block", WrongChecksum(WithBody(FullSave())), shot});
+  cases.push_back({"wrong checksum right after the progress block", WrongChecksum(WithBody(FullSave())), screenshot});
   cases.push_back({"complete save", WithBody(FullSave()), all});
   return cases;
 }
 
 std::vector<Case> ValidCases() {
   std::vector<Case> cases;
-  Expected all{u"Harbour", kStamp, "Norrhall", FullShot(), 93784, 7, true};
+  Expected all{u"Harbour", kStamp, "Norrhall", FullScreenshot(), 93784, 7, true};
   {
     SaveContent s = FullSave();
     s.Tail = Bytes(100000, 0x13);
@@ -174,7 +174,7 @@ std::vector<Case> ValidCases() {
   }
   {
     SaveContent s = FullSave();
-    s.Shot->Trailing = 17;
+    s.Screenshot->Trailing = 17;
     s.ProgressSize = 40;
     s.ProgressWritten = 40;
     cases.push_back({"blocks longer than their fields", WithBody(s), all});
@@ -199,47 +199,47 @@ std::vector<Case> ValidCases() {
   }
   {
     SaveContent s = FullSave();
-    s.Shot->Width = 0;
-    s.Shot->PixelDataSize = 24;
+    s.Screenshot->Width = 0;
+    s.Screenshot->PixelDataSize = 24;
     Expected e = all;
-    e.Shot.reset();
+    e.Screenshot.reset();
     cases.push_back({"screenshot of width 0", WithBody(s), e});
   }
   {
     SaveContent s = FullSave();
-    s.Shot->Height = -2;
+    s.Screenshot->Height = -2;
     Expected e = all;
-    e.Shot->TopDown = false;
+    e.Screenshot->TopDown = false;
     cases.push_back({"negative height: rows bottom-up", WithBody(s), e});
   }
   {
     SaveContent s = FullSave();
-    s.Shot->PixelDataSize = 40;
-    s.Shot->Pixels.resize(40, 0xEE);  // 16 bytes more than the bitmap holds
+    s.Screenshot->PixelDataSize = 40;
+    s.Screenshot->Pixels.resize(40, 0xEE);  // 16 bytes more than the bitmap holds
     cases.push_back({"pixel data larger than the bitmap is clipped", WithBody(s), all});
   }
   {
     SaveContent s = FullSave();
-    s.Shot->Height = std::numeric_limits<std::int32_t>::min();
-    s.Shot->PixelDataSize = 24;
+    s.Screenshot->Height = std::numeric_limits<std::int32_t>::min();
+    s.Screenshot->PixelDataSize = 24;
     Expected e = all;
-    e.Shot.reset();
+    e.Screenshot.reset();
     cases.push_back({"height of -2^31", WithBody(s), e});
   }
   {
     // 8192 x 8193 pixels take more than a block can carry: a claim, not a
     // screenshot, so no bitmap of 256 MiB of zeros is made for it.
     SaveContent s = FullSave();
-    s.Shot->Width = 8192;
-    s.Shot->Height = 8193;
-    s.Shot->PixelDataSize = 24;
+    s.Screenshot->Width = 8192;
+    s.Screenshot->Height = 8193;
+    s.Screenshot->PixelDataSize = 24;
     Expected e = all;
-    e.Shot.reset();
+    e.Screenshot.reset();
     cases.push_back({"screenshot larger than any block", WithBody(s), e});
   }
   {
     SaveContent s = FullSave();
-    s.Name = u"A\xD800Z";  // a lone surrogate is kept as read
+    s.Name = u"A\xD800Z";  // a lone surrogate is left as read
     Expected e = all;
     e.Name = s.Name;
     cases.push_back({"lone surrogate in the name", WithBody(s), e});
@@ -265,13 +265,14 @@ void ExpectRecord(const TVordaSave& got, bool complete, const Expected& want) {
   EXPECT_EQ(got.PlayTime, want.PlayTime);
   EXPECT_EQ(got.Chapter, want.Chapter);
   EXPECT_EQ(complete, want.Complete);
-  ASSERT_EQ(got.Screenshot != nullptr, want.Shot.has_value());
-  if (want.Shot) {
-    EXPECT_EQ(got.Screenshot->Width(), want.Shot->Width);
-    EXPECT_EQ(got.Screenshot->Height(), want.Shot->Height);
-    EXPECT_EQ(got.Screenshot->TopDown(), want.Shot->TopDown);
-    ASSERT_EQ(got.Screenshot->Size(), want.Shot->Pixels.size());
-    EXPECT_EQ(Bytes(got.Screenshot->Pixels(), got.Screenshot->Pixels() + got.Screenshot->Size()), want.Shot->Pixels);
+  ASSERT_EQ(got.Screenshot != nullptr, want.Screenshot.has_value());
+  if (want.Screenshot) {
+    EXPECT_EQ(got.Screenshot->Width(), want.Screenshot->Width);
+    EXPECT_EQ(got.Screenshot->Height(), want.Screenshot->Height);
+    EXPECT_EQ(got.Screenshot->TopDown(), want.Screenshot->TopDown);
+    ASSERT_EQ(got.Screenshot->Size(), want.Screenshot->Pixels.size());
+    EXPECT_EQ(Bytes(got.Screenshot->Pixels(), got.Screenshot->Pixels() + got.Screenshot->Size()),
+              want.Screenshot->Pixels);
   }
 }
 
@@ -315,11 +316,11 @@ class RecordingSink final : public TPixelSink {
   }
 
   // What a record's bitmap would hold: the pixels shown, then zeros.
-  std::optional<ExpectedShot> Shot() const {
+  std::optional<ExpectedScreenshot> Screenshot() const {
     if (!filled_) return std::nullopt;
     Bytes pixels = shown_;
     pixels.resize(memory_.size(), 0);
-    return ExpectedShot{width_, height_ < 0 ? -height_ : height_, height_ > 0, pixels};
+    return ExpectedScreenshot{width_, height_ < 0 ? -height_ : height_, height_ > 0, pixels};
   }
   bool LentAndReturned() const { return lent_ == returned_; }
   std::size_t Shown() const { return shown_.size(); }
@@ -349,15 +350,15 @@ TEST_P(SaveReading, ASinkIsShownThePixelsTheRecordWouldKeep) {
   // The record as a reading without a sink gives it, its screenshot from
   // what the sink was shown.
   Expected want = c.Want;
-  const std::optional<ExpectedShot> shot = sink.Shot();
-  ASSERT_EQ(shot.has_value(), want.Shot.has_value());
-  if (shot) {
-    EXPECT_EQ(shot->Width, want.Shot->Width);
-    EXPECT_EQ(shot->Height, want.Shot->Height);
-    EXPECT_EQ(shot->TopDown, want.Shot->TopDown);
-    EXPECT_EQ(shot->Pixels, want.Shot->Pixels);
+  const std::optional<ExpectedScreenshot> screenshot = sink.Screenshot();
+  ASSERT_EQ(screenshot.has_value(), want.Screenshot.has_value());
+  if (screenshot) {
+    EXPECT_EQ(screenshot->Width, want.Screenshot->Width);
+    EXPECT_EQ(screenshot->Height, want.Screenshot->Height);
+    EXPECT_EQ(screenshot->TopDown, want.Screenshot->TopDown);
+    EXPECT_EQ(screenshot->Pixels, want.Screenshot->Pixels);
   }
-  want.Shot.reset();
+  want.Screenshot.reset();
   ExpectRecord(record, complete, want);
 }
 
@@ -394,8 +395,8 @@ TEST(SaveReading, TellsAScreenshotOfEveryPixelFromOneThatStatesFewer) {
   TSaveReader reader;
   for (const Row& row : rows) {
     SaveContent s = FullSave();
-    s.Shot->PixelDataSize = row.Stated;
-    s.Shot->Pixels.resize(row.Present, 0xEE);
+    s.Screenshot->PixelDataSize = row.Stated;
+    s.Screenshot->Pixels.resize(row.Present, 0xEE);
     savewriter::WriteFile(dir.Path() / "x.save", WithBody(s));
     TVordaSave record(Native("x.save"));
     EXPECT_EQ(reader.ReadFile(dir.Dir() + Native("x.save"), record), row.Complete) << row.Label;
@@ -434,8 +435,8 @@ TEST(SaveReading, StatedBlockAboveTheLimitFailsWithoutInflating) {
   // pieces: had any of it been inflated, more than the first piece, which
   // holds everything before the block, would have been pulled.
   SaveContent s = FullSave();
-  s.Shot = SmallShot(400, 300);
-  s.Shot->BlockSize = kMaxBlockSize + 1;
+  s.Screenshot = SmallScreenshot(400, 300);
+  s.Screenshot->BlockSize = kMaxBlockSize + 1;
   TVordaSave record(Native("x.save"));
   Bytes file = WithBody(s);
   ASSERT_GT(file.size(), 4 * TInflateReader::kInputPiece);
@@ -450,15 +451,28 @@ TEST(SaveReading, LargeScreenshotSpanningManyInputPieces) {
   // 400 x 300 noise pixels compress poorly, so the block needs many 64 KiB
   // input pieces and several growth steps of the block buffer.
   SaveContent s = FullSave();
-  s.Shot = SmallShot(400, 300);
+  s.Screenshot = SmallScreenshot(400, 300);
   s.Tail = savewriter::GradientPixels(300, 300, 9);
   Bytes file = WithBody(s);
   TVordaSave record(Native("x.save"));
   ASSERT_TRUE(ReadSaveBytes(file.data(), file.size(), record));
   ASSERT_NE(record.Screenshot, nullptr);
   EXPECT_EQ(crc32_z(0, record.Screenshot->Pixels(), record.Screenshot->Size()),
-            crc32_z(0, s.Shot->Pixels.data(), s.Shot->Pixels.size()));
+            crc32_z(0, s.Screenshot->Pixels.data(), s.Screenshot->Pixels.size()));
   EXPECT_EQ(record.Chapter, 7u);
+}
+
+TEST(SaveReading, StoredHeightIsTheHeightTheSaveStates) {
+  for (const std::int32_t height : {2, -2, 1, -1, 300, -300}) {
+    SaveContent s = FullSave();
+    s.Screenshot = SmallScreenshot(4, height < 0 ? -height : height);
+    s.Screenshot->Height = height;
+    const Bytes file = WithBody(s);
+    TVordaSave record(Native("x.save"));
+    ASSERT_TRUE(ReadSaveBytes(file.data(), file.size(), record)) << height;
+    ASSERT_NE(record.Screenshot, nullptr) << height;
+    EXPECT_EQ(StoredHeight(*record.Screenshot), height);
+  }
 }
 
 }  // namespace
@@ -484,8 +498,8 @@ TEST(SaveReading, AScreenshotIsMadeOnlyOnceItsMemoryIsAdmitted) {
   // A refusal is a stop: the reading fails where the bitmap would be made,
   // keeping the fields before it. Sizes no bitmap can have ask for nothing.
   SaveContent noWidth = FullSave();
-  noWidth.Shot->Width = 0;
-  noWidth.Shot->Pixels.clear();
+  noWidth.Screenshot->Width = 0;
+  noWidth.Screenshot->Pixels.clear();
   struct GateCase {
     const char* Label;
     SaveContent Save;

@@ -53,12 +53,12 @@ TEST(ScreenshotMemory, ScreenshotsInFlightTakeAboutOneAtTheBlockLimitWhateverThe
     // are not zeros, and that compress to a few megabytes quickly.
     Bytes row(std::size_t(kWidth) * 4 * 2);
     for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(i * 7 / 4 + i % 4 * 50 + 1);
-    save.Shot->Width = kWidth;
-    save.Shot->Height = kHeight;
-    save.Shot->Pixels.resize(kPixelBytes);
+    save.Screenshot->Width = kWidth;
+    save.Screenshot->Height = kHeight;
+    save.Screenshot->Pixels.resize(kPixelBytes);
     for (std::int32_t y = 0; y < kHeight; ++y)
-      std::memcpy(save.Shot->Pixels.data() + std::size_t(y) * kWidth * 4, row.data() + std::size_t(y % kWidth) * 4,
-                  std::size_t(kWidth) * 4);
+      std::memcpy(save.Screenshot->Pixels.data() + std::size_t(y) * kWidth * 4,
+                  row.data() + std::size_t(y % kWidth) * 4, std::size_t(kWidth) * 4);
     savewriter::WriteFile(dir.Path() / "big-0.save", savewriter::BuildSave(save, 1));
   }
   for (int i = 1; i < 6; ++i)

@@ -152,20 +152,20 @@ TEST(StuckFile, AScreenshotReaderGoesOnPastItAndItsDestructorReturns) {
     reader->Request(1, dir.Dir(), order[0]);
     ASSERT_TRUE(Eventually([&] { return notified == 1; }));
     std::uint64_t ticket = 0;
-    std::unique_ptr<platform::TBitmap> shot;
-    ASSERT_TRUE(reader->Collect(ticket, shot));
+    std::unique_ptr<platform::TBitmap> screenshot;
+    ASSERT_TRUE(reader->Collect(ticket, screenshot));
     EXPECT_EQ(ticket, 1u);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->Width(), 3);
+    ASSERT_NE(screenshot, nullptr);
+    EXPECT_EQ(screenshot->Width(), 3);
 
     // The stuck file holds up no later request.
     reader->Request(2, dir.Dir(), order[2]);
     ASSERT_TRUE(Stuck().WaitHeld());
     reader->Request(3, dir.Dir(), order[1]);
     ASSERT_TRUE(Eventually([&] { return notified == 2; })) << "the next request was never answered";
-    ASSERT_TRUE(reader->Collect(ticket, shot));
+    ASSERT_TRUE(reader->Collect(ticket, screenshot));
     EXPECT_EQ(ticket, 3u);
-    EXPECT_NE(shot, nullptr);
+    EXPECT_NE(screenshot, nullptr);
 
     // Nor does it hold up the reader's end, while a reading is held.
     reader->Request(4, dir.Dir(), order[2]);

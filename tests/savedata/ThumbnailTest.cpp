@@ -17,7 +17,7 @@ struct FitCase {
   TThumbnailSize Expected;
 };
 
-TEST(Thumbnail, FitsIntoTheSizeAskedForWithItsAspectKeptAndNeverEnlarged) {
+TEST(Thumbnail, FitsIntoTheSizeAskedForWithItsAspectRatioUnchangedAndNeverEnlarged) {
   const FitCase cases[] = {
       {"wide screenshot", 1920, 1080, 256, {256, 144}},
       {"tall screenshot", 1080, 1920, 256, {144, 256}},

@@ -35,17 +35,17 @@ struct TSaveSpec {
   std::uint32_t Chapter = 1;
   std::uint64_t PlayTime = 60;
   std::uint64_t DateTime = 134179745660000000ull;
-  std::int32_t ShotWidth = 4, ShotHeight = 3;
+  std::int32_t ScreenshotWidth = 4, ScreenshotHeight = 3;
 };
 
 inline void WriteSave(const std::filesystem::path& dir, const TSaveSpec& spec) {
   savewriter::SaveContent save =
-      savewriter::SampleSave(spec.Chapter, std::max(spec.ShotWidth, 1), std::max(spec.ShotHeight, 1));
+      savewriter::SampleSave(spec.Chapter, std::max(spec.ScreenshotWidth, 1), std::max(spec.ScreenshotHeight, 1));
   save.Name = spec.Name;
   save.Chapter = spec.Chapter;
   save.PlayTime = spec.PlayTime;
   save.DateTime = spec.DateTime;
-  if (spec.ShotWidth == 0) save.Shot.reset();
+  if (spec.ScreenshotWidth == 0) save.Screenshot.reset();
   // Written beside and renamed into place, as the game does, so that a
   // watch never sees half a file.
   // The name is UTF-8, whatever the system's code page.
@@ -318,7 +318,7 @@ class TCycleRig {
   TCycleRig& operator=(const TCycleRig&) = delete;
 
   // Every load from now on reads one file after the other through Gate,
-  // keeping kept bytes of screenshots.
+  // holding kept bytes of screenshots in memory.
   void HoldReads(std::uint64_t kept = TLoadCycle::kKeptScreenshotMemory) {
     Cycle.SetLoadSettings([this, kept](TLoadSettings& settings) {
       settings.Jobs = 1;

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Whether this process is kept out of a folder without permissions.
+// Whether this process is shut out of a folder without permissions.
 bool PermissionsHold(const fs::path& dir) {
   if (geteuid() == 0) return false;
   chmod(dir.c_str(), 0);

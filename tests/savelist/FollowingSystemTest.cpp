@@ -79,7 +79,7 @@ TEST(FollowingThroughTheSystem, ARewriteOfAnySaveInALargeFolder) {
   for (int i = 1; i <= 1500; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "save %04d.save", i);
-    WriteSave(dir.Path(), {.File = name, .Chapter = 1, .ShotWidth = 0});
+    WriteSave(dir.Path(), {.File = name, .Chapter = 1, .ScreenshotWidth = 0});
   }
   TCycleRig rig(true);
   rig.Start(dir.Path());

@@ -358,7 +358,7 @@ TEST(Following, AFolderTheSystemDoesNotWatchIsLookedAtEveryFewSeconds) {
   // Each kind of change is seen within a look.
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"a save added", [&] { WriteSaves(dir.Path(), {"c.save"}); }},
-      {"a save rewritten", [&] { WriteSave(dir.Path(), {.File = "a.save", .Chapter = 77, .ShotWidth = 9}); }},
+      {"a save rewritten", [&] { WriteSave(dir.Path(), {.File = "a.save", .Chapter = 77, .ScreenshotWidth = 9}); }},
       {"a save removed", [&] { fs::remove(dir.Path() / "b.save"); }},
   };
   int loads = 1;
@@ -396,8 +396,8 @@ const TLookCase kLookCases[] = {
        fs::last_write_time(d / "a.save", before + std::chrono::seconds(1));
      },
      true},
-    {"a save rewritten, its size another", [](const fs::path& d) { WriteSave(d, {.File = "a.save", .ShotWidth = 8}); },
-     true},
+    {"a save rewritten, its size another",
+     [](const fs::path& d) { WriteSave(d, {.File = "a.save", .ScreenshotWidth = 8}); }, true},
     {"another file added",
      [](const fs::path& d) {
        savewriter::WriteFile(d / "notes.txt", {1, 2});

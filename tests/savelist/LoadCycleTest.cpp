@@ -404,7 +404,7 @@ TEST(LoadCycleEnd, EveryCycleThatBeginsEnds) {
 TEST(LoadCycleEnd, ClosingCallsTheViewNoMore) {
   TempDir dir;
   for (int i = 0; i < 300; ++i)
-    WriteSave(dir.Path(), {.File = "s" + std::to_string(i) + ".save", .ShotWidth = 200, .ShotHeight = 100});
+    WriteSave(dir.Path(), {.File = "s" + std::to_string(i) + ".save", .ScreenshotWidth = 200, .ScreenshotHeight = 100});
   for (const bool whileLoading : {false, true}) {
     SCOPED_TRACE(whileLoading ? "while loading" : "while a screenshot is read");
     TCycleRig::TClock::time_point now{};
@@ -684,10 +684,10 @@ TEST(LoadCycleProgress, EscStopsALoadAndF5LoadsItWhole) {
 
 TEST(LoadCyclePreview, ReadsScreenshotsNotKeptAgain) {
   TempDir dir;
-  WriteSave(dir.Path(), {.File = "a.save", .ShotWidth = 4, .ShotHeight = 3});
-  WriteSave(dir.Path(), {.File = "b.save", .ShotWidth = 7, .ShotHeight = 2});
-  WriteSave(dir.Path(), {.File = "c.save", .ShotWidth = 0});
-  WriteSave(dir.Path(), {.File = "d.save", .ShotWidth = 5, .ShotHeight = 5});
+  WriteSave(dir.Path(), {.File = "a.save", .ScreenshotWidth = 4, .ScreenshotHeight = 3});
+  WriteSave(dir.Path(), {.File = "b.save", .ScreenshotWidth = 7, .ScreenshotHeight = 2});
+  WriteSave(dir.Path(), {.File = "c.save", .ScreenshotWidth = 0});
+  WriteSave(dir.Path(), {.File = "d.save", .ScreenshotWidth = 5, .ScreenshotHeight = 5});
   TCycleRig rig;
   // Room for one screenshot of 4 x 3 at most.
   rig.Cycle.SetLoadSettings([](TLoadSettings& settings) { settings.KeptScreenshotMemory = 4 * 3 * 4; });
@@ -724,7 +724,8 @@ TEST(LoadCyclePreview, ReadsScreenshotsNotKeptAgain) {
 TEST(LoadCyclePreview, AScreenshotReadForARowLeftIsNotShown) {
   TempDir dir;
   for (int i = 0; i < 6; ++i)
-    WriteSave(dir.Path(), {.File = "s" + std::to_string(i) + ".save", .ShotWidth = 300 + i, .ShotHeight = 200});
+    WriteSave(dir.Path(),
+              {.File = "s" + std::to_string(i) + ".save", .ScreenshotWidth = 300 + i, .ScreenshotHeight = 200});
   TCycleRig rig;
   rig.Cycle.SetLoadSettings([](TLoadSettings& settings) { settings.KeptScreenshotMemory = 0; });
   rig.Start(dir.Path());

@@ -54,9 +54,9 @@ hostile::ChildResult Thumbnail(const std::vector<std::string>& arguments, bool a
   return hostile::RunWithHangLimit(argv, kHangLimit, asNobody);
 }
 
-savewriter::SaveContent SaveWithShot(std::int32_t width, std::int32_t height) {
+savewriter::SaveContent SaveWithScreenshot(std::int32_t width, std::int32_t height) {
   savewriter::SaveContent save = savewriter::SampleSave(1, width, height < 0 ? -height : height);
-  save.Shot->Height = height;
+  save.Screenshot->Height = height;
   return save;
 }
 
@@ -74,7 +74,7 @@ TEST(Thumbnailer, WritesAPngWhoseLongerSideIsTheSizeAskedFor) {
   for (const Case& c : cases) {
     const fs::path save = dir.Path() / "a.save";
     const fs::path png = dir.Path() / "a.png";
-    savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(c.Width, c.Height)));
+    savewriter::WriteFile(save, savewriter::BuildSave(SaveWithScreenshot(c.Width, c.Height)));
     const auto run = Thumbnail({"-s", c.Size, save.string(), png.string()});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const Png read = ReadPng(png);
@@ -89,8 +89,8 @@ TEST(Thumbnailer, WritesAPngWhoseLongerSideIsTheSizeAskedFor) {
 TEST(Thumbnailer, TurnsABottomUpScreenshotTheRightWayUp) {
   // Stored height -2: the rows run bottom row first, so the first stored
   // row (red) is the picture's bottom.
-  savewriter::SaveContent save = SaveWithShot(1, -2);
-  save.Shot->Pixels = {0, 0, 255, 0, 255, 0, 0, 0};
+  savewriter::SaveContent save = SaveWithScreenshot(1, -2);
+  save.Screenshot->Pixels = {0, 0, 255, 0, 255, 0, 0, 0};
   TempDir dir;
   savewriter::WriteFile(dir.Path() / "b.save", savewriter::BuildSave(save));
   const auto run = Thumbnail({"-s", "64", (dir.Path() / "b.save").string(), (dir.Path() / "b.png").string()});
@@ -101,7 +101,7 @@ TEST(Thumbnailer, TurnsABottomUpScreenshotTheRightWayUp) {
 TEST(Thumbnailer, RefusesAWrongCommandLineWithStatus2AndOneLineOfWhy) {
   TempDir dir;
   const std::string save = (dir.Path() / "c.save").string();
-  savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(8, 8)));
+  savewriter::WriteFile(save, savewriter::BuildSave(SaveWithScreenshot(8, 8)));
   const std::string png = (dir.Path() / "c.png").string();
   struct Line {
     std::vector<std::string> Arguments;
@@ -139,9 +139,9 @@ TEST(Thumbnailer, GivesNoThumbnailForAPixelBlockSmallerThanItsPicture) {
   const Row rows[] = {{4800, 0}, {4796, 1}, {2400, 1}, {0, 1}, {4816, 0}};
   TempDir dir;
   for (const Row& row : rows) {
-    savewriter::SaveContent content = SaveWithShot(40, 30);
-    content.Shot->PixelDataSize = row.Stated;
-    content.Shot->Pixels.resize(row.Stated, 0x7F);
+    savewriter::SaveContent content = SaveWithScreenshot(40, 30);
+    content.Screenshot->PixelDataSize = row.Stated;
+    content.Screenshot->Pixels.resize(row.Stated, 0x7F);
     const fs::path save = dir.Path() / "e.save";
     const fs::path png = dir.Path() / (std::to_string(row.Stated) + ".png");
     savewriter::WriteFile(save, savewriter::BuildSave(content));
@@ -199,7 +199,7 @@ TEST(Thumbnailer, WritesAThumbnailExactlyWhenTheCutLeavesTheScreenshotWhole) {
   // The body cut at 60 places, each a complete zlib stream. The body ends
   // with the progress block (4 + 12 bytes); a cut there leaves the
   // screenshot whole, any earlier cut does not.
-  const savewriter::Bytes body = savewriter::BuildBody(SaveWithShot(40, 30));
+  const savewriter::Bytes body = savewriter::BuildBody(SaveWithScreenshot(40, 30));
   const std::size_t screenshotEnd = body.size() - 16;
   TempDir dir;
   constexpr int kCuts = 60;
@@ -223,7 +223,7 @@ TEST(Thumbnailer, WritesAThumbnailExactlyWhenTheCutLeavesTheScreenshotWhole) {
 TEST(Thumbnailer, LeavesNoFileWhenTheOutputCannotBeWritten) {
   TempDir dir;
   const std::string save = (dir.Path() / "d.save").string();
-  savewriter::WriteFile(save, savewriter::BuildSave(SaveWithShot(8, 8)));
+  savewriter::WriteFile(save, savewriter::BuildSave(SaveWithScreenshot(8, 8)));
   const auto run = Thumbnail({"-s", "64", save, (dir.Path() / "no-such-folder" / "d.png").string()});
   EXPECT_EQ(run.Status, 1);
   EXPECT_FALSE(fs::exists(dir.Path() / "no-such-folder"));

@@ -223,7 +223,7 @@ struct TDialogRecord {
   bool Callback = false;
 };
 
-win32window::TBrowseDialog AnsweringDialog(const TDialogAnswer& answer, TDialogRecord& record) {
+win32window::TFolderDialog AnsweringDialog(const TDialogAnswer& answer, TDialogRecord& record) {
   return [answer, &record](BROWSEINFOW& info) -> PIDLIST_ABSOLUTE {
     ++record.Calls;
     record.Owner = info.hwndOwner;
@@ -392,19 +392,19 @@ constexpr std::uint32_t kFrameGrey = 0x3C3C3C, kTopGrey = 0x787878, kInnerGrey =
 
 void WriteLargeScreenshotSave(const fs::path& file) {
   savewriter::SaveContent save = savewriter::SampleSave(1, 1920, 1080);
-  savewriter::Screenshot shot;
-  shot.Width = 1920;
-  shot.Height = 1080;
-  shot.Pixels.resize(std::size_t(1920) * 1080 * 4);
+  savewriter::ScreenshotContent screenshot;
+  screenshot.Width = 1920;
+  screenshot.Height = 1080;
+  screenshot.Pixels.resize(std::size_t(1920) * 1080 * 4);
   for (int y = 0; y < 1080; ++y)
     for (int x = 0; x < 1920; ++x) {
       const bool frame = x < 100 || y < 100 || x >= 1820 || y >= 980;
       const std::uint8_t grey = std::uint8_t((y < 100 ? kTopGrey : frame ? kFrameGrey : kInnerGrey) & 0xFF);
-      std::uint8_t* pixel = &shot.Pixels[(std::size_t(y) * 1920 + std::size_t(x)) * 4];
+      std::uint8_t* pixel = &screenshot.Pixels[(std::size_t(y) * 1920 + std::size_t(x)) * 4];
       pixel[0] = pixel[1] = pixel[2] = grey;
       pixel[3] = 0xFF;
     }
-  save.Shot = std::move(shot);
+  save.Screenshot = std::move(screenshot);
   savewriter::WriteFile(file, savewriter::BuildSave(save));
 }
 

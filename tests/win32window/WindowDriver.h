@@ -42,7 +42,8 @@ class TWindowDriver {
       form_ = std::make_unique<win32window::TfrmMain>(arguments, std::move(texts));
     }
     if (adjust) adjust(*form_);
-    form_->SetShellLauncher([this](HWND, const win32window::TShellRequest& request) { Requests.push_back(request); });
+    form_->SetFileManagerOpener(
+        [this](HWND, const win32window::TShellRequest& request) { Requests.push_back(request); });
     ShowWindow(form_->Handle(), SW_SHOW);
     SetForegroundWindow(form_->Handle());
     WaitForLoads(1);

@@ -89,15 +89,15 @@ int main(int argc, char** argv) {
       savewriter::SaveContent save = savewriter::SampleSave(i, demo.Width, demo.Height, 4096);
       // A save without a screenshot: its head says width 0.
       if (demo.Width == 0)
-        save.Shot.reset();
+        save.Screenshot.reset();
       else
-        save.Shot->Pixels = Landscape(demo.Width, demo.Height, i);
+        save.Screenshot->Pixels = Landscape(demo.Width, demo.Height, i);
       savewriter::WriteFile(dir / std::filesystem::u8path(demo.FileName), savewriter::BuildSave(save));
     }
     // A damaged save: the file ends half-way through its screenshot, so the
     // viewer lists what was read before the end.
     savewriter::SaveContent broken = savewriter::SampleSave(index, 128, 72);
-    broken.Shot->Pixels = Landscape(128, 72, index);
+    broken.Screenshot->Pixels = Landscape(128, 72, index);
     savewriter::Bytes damaged = savewriter::BuildSave(broken);
     damaged.resize(damaged.size() / 2);
     savewriter::WriteFile(dir / "damaged.save", damaged);

@@ -61,15 +61,15 @@ Bytes BuildBody(const SaveContent& save) {
   w.U16(save.WorldLength.value_or(std::uint16_t(save.World.size())));
   w.Raw(save.World);
 
-  ByteWriter shot;
-  const Screenshot empty;
-  const Screenshot& s = save.Shot ? *save.Shot : empty;
+  ByteWriter screenshot;
+  const ScreenshotContent empty;
+  const ScreenshotContent& s = save.Screenshot ? *save.Screenshot : empty;
   const std::uint64_t rows = s.Height < 0 ? std::uint64_t(-std::int64_t(s.Height)) : std::uint64_t(s.Height);
-  shot.Fill(11, 0x22).I32(s.Width).I32(s.Height).Fill(24, 0x33);
-  shot.U32(s.PixelDataSize.value_or(std::uint32_t(std::uint64_t(std::max(s.Width, 0)) * rows * 4)));
-  shot.Fill(8, 0x44).Raw(s.Pixels).Fill(s.Trailing, 0x55);
-  w.U32(s.BlockSize.value_or(std::uint32_t(shot.Data().size())));
-  w.Raw(shot.Data());
+  screenshot.Fill(11, 0x22).I32(s.Width).I32(s.Height).Fill(24, 0x33);
+  screenshot.U32(s.PixelDataSize.value_or(std::uint32_t(std::uint64_t(std::max(s.Width, 0)) * rows * 4)));
+  screenshot.Fill(8, 0x44).Raw(s.Pixels).Fill(s.Trailing, 0x55);
+  w.U32(s.BlockSize.value_or(std::uint32_t(screenshot.Data().size())));
+  w.Raw(screenshot.Data());
 
   w.U32(save.ProgressSize);
   ByteWriter progress;
@@ -111,11 +111,11 @@ SaveContent FullSampleSave() {
   save.Name = u"Harbour";
   save.DateTime = 134179745660000000ull;
   save.World = "Norrhall";
-  Screenshot shot;
-  shot.Width = 3;
-  shot.Height = 2;
-  shot.Pixels = GradientPixels(3, 2, 5);
-  save.Shot = shot;
+  ScreenshotContent screenshot;
+  screenshot.Width = 3;
+  screenshot.Height = 2;
+  screenshot.Pixels = GradientPixels(3, 2, 5);
+  save.Screenshot = screenshot;
   save.PlayTime = 93784;
   save.Chapter = 7;
   return save;
@@ -130,11 +130,11 @@ SaveContent SampleSave(std::uint32_t index, std::int32_t width, std::int32_t hei
   // 2026-03-14 15:09:26 UTC, then one save every 97 minutes.
   save.DateTime = 134179745660000000ull + std::uint64_t(index) * 97 * 60 * 10000000ull;
   save.World = kWorlds[index % 4];
-  Screenshot shot;
-  shot.Width = width;
-  shot.Height = height;
-  shot.Pixels = GradientPixels(width, height, index);
-  save.Shot = shot;
+  ScreenshotContent screenshot;
+  screenshot.Width = width;
+  screenshot.Height = height;
+  screenshot.Pixels = GradientPixels(width, height, index);
+  save.Screenshot = screenshot;
   save.PlayTime = 3600ull * (index + 1) + 60ull * index + index;
   save.Chapter = 1 + index % 9;
   save.ProgressSize = 64;

@@ -29,7 +29,7 @@ class ByteWriter {
   Bytes bytes_;
 };
 
-struct Screenshot {
+struct ScreenshotContent {
   std::int32_t Width = 0;
   std::int32_t Height = 0;  // positive: top row first
   // Stated pixel byte count; by default Width * |Height| * 4.
@@ -47,7 +47,7 @@ struct SaveContent {
   std::uint64_t DateTime = 0;               // FILETIME value
   std::string World;
   std::optional<std::uint16_t> WorldLength;
-  std::optional<Screenshot> Shot;  // none: a bare 55-byte head of zeros
+  std::optional<ScreenshotContent> Screenshot;  // none: a bare 55-byte head of zeros
   std::uint64_t PlayTime = 0;
   std::uint32_t Chapter = 0;
   std::uint32_t ProgressSize = 12;   // stated; at least 12 bytes are written when >= 12

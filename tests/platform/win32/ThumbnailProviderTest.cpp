@@ -161,13 +161,13 @@ class ThumbnailProvider : public ::testing::Test {
   HRESULT(STDAPICALLTYPE* canUnloadNow_)() = nullptr;
 };
 
-Bytes SaveWithShot(std::int32_t width, std::int32_t height, Bytes pixels) {
+Bytes SaveWithScreenshot(std::int32_t width, std::int32_t height, Bytes pixels) {
   savewriter::SaveContent save = savewriter::FullSampleSave();
-  savewriter::Screenshot shot;
-  shot.Width = width;
-  shot.Height = height;
-  shot.Pixels = std::move(pixels);
-  save.Shot = shot;
+  savewriter::ScreenshotContent screenshot;
+  screenshot.Width = width;
+  screenshot.Height = height;
+  screenshot.Pixels = std::move(pixels);
+  save.Screenshot = screenshot;
   return savewriter::BuildSave(save);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ThumbnailProvider, GivesATopDownOpaqueBitmapOfTheScreenshotTheRightWayUp)
   // it transparent if they were taken for alpha. The bitmap's memory holds
   // the top row first.
   const Bytes bottomUp = {255, 255, 255, 0, 255, 0, 0, 0, 0, 0, 255, 7, 0, 255, 0, 0};
-  const TResult r = Thumbnail(SaveWithShot(2, -2, bottomUp), 256);
+  const TResult r = Thumbnail(SaveWithScreenshot(2, -2, bottomUp), 256);
   ASSERT_EQ(r.Result, S_OK);
   EXPECT_EQ(r.Width, 2);
   EXPECT_EQ(r.Height, 2);
@@ -203,7 +203,7 @@ TEST_F(ThumbnailProvider, ShrinksToTheSideAskedForAndNeverEnlarges) {
   };
   for (const SizeCase& c : cases) {
     const TResult r =
-        Thumbnail(SaveWithShot(c.Width, c.Height, savewriter::GradientPixels(c.Width, c.Height, 3)), c.Side);
+        Thumbnail(SaveWithScreenshot(c.Width, c.Height, savewriter::GradientPixels(c.Width, c.Height, 3)), c.Side);
     ASSERT_EQ(r.Result, S_OK) << c.Label;
     EXPECT_EQ(r.Width, c.ExpectedWidth) << c.Label;
     EXPECT_EQ(r.Height, c.ExpectedHeight) << c.Label;
@@ -224,18 +224,19 @@ struct RefusalCase {
 TEST_F(ThumbnailProvider, RefusesAnythingButAWholeScreenshotAndReadsAnotherFileOnlyToItsHeader) {
   Bytes otherGame = {'G', 'V', 'A', 'S', 2, 0, 0, 0, 5, 2, 0, 0, 4, 0, 27, 0, 32, 0, 0, 0};
   otherGame.resize(1 << 20, 0x5A);
-  savewriter::SaveContent noShot = savewriter::FullSampleSave();
-  noShot.Shot.reset();
-  const Bytes whole = SaveWithShot(64, 64, savewriter::GradientPixels(64, 64, 1));
+  savewriter::SaveContent noScreenshot = savewriter::FullSampleSave();
+  noScreenshot.Screenshot.reset();
+  const Bytes whole = SaveWithScreenshot(64, 64, savewriter::GradientPixels(64, 64, 1));
   savewriter::SaveContent cut = savewriter::FullSampleSave();
-  cut.Shot->Pixels.resize(cut.Shot->Pixels.size() - 4);  // fewer pixels than stated
+  cut.Screenshot->Pixels.resize(cut.Screenshot->Pixels.size() - 4);  // fewer pixels than stated
   savewriter::SaveContent claim = savewriter::FullSampleSave();
-  claim.Shot->Width = 60000;
-  claim.Shot->Height = 60000;  // 13 GiB stated, a few bytes present
+  claim.Screenshot->Width = 60000;
+  claim.Screenshot->Height = 60000;  // 13 GiB stated, a few bytes present
   const RefusalCase cases[] = {
       {"another game's save", otherGame, 256, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT), 30},
       {"an empty file", Bytes{}, 256, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT), 30},
-      {"a save without a screenshot", savewriter::BuildSave(noShot), 256, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT), 0},
+      {"a save without a screenshot", savewriter::BuildSave(noScreenshot), 256, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT),
+       0},
       {"a screenshot with fewer pixels than it states", savewriter::BuildSave(cut), 256,
        HRESULT_FROM_WIN32(ERROR_BAD_FORMAT), 0},
       {"a save cut short in its screenshot", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)),
