@@ -1,5 +1,9 @@
 #include "columns/SaveColumns.h"
 
+bool IsTextColumn(int column) {
+  return column >= 0 && column < scColumnCount && kSaveColumns[std::size_t(column)].Sort == csText;
+}
+
 std::u16string ColumnTitle(int column, const TTranslateText& translate) {
   if (column < 0 || column >= scColumnCount) return {};
   const char* title = kSaveColumns[std::size_t(column)].Title;

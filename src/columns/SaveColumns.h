@@ -51,7 +51,11 @@ struct TSaveColumnInfo {
   bool JsonText = false;
 };
 
-inline constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
+// Each file that includes this has its own copy (a constexpr variable, not
+// an inline one): a compiler may only compare the address of a function of
+// the file's own with null while compiling, and GCC's null-pointer sanitizer
+// otherwise refuses the check below.
+constexpr std::array<TSaveColumnInfo, scColumnCount> kSaveColumns = {{
     {.Column = scFile,
      .Title = TranslatableText("TfrmMain", "File"),
      .Width = 128,
@@ -118,9 +122,7 @@ constexpr bool IsCompleteColumnTable(const std::array<TSaveColumnInfo, scColumnC
 static_assert(IsCompleteColumnTable(kSaveColumns), "every column needs its whole row, in the order of TSaveColumn");
 
 // Whether column is one of the table's and sorts by its text.
-constexpr bool IsTextColumn(int column) {
-  return column >= 0 && column < scColumnCount && kSaveColumns[std::size_t(column)].Sort == csText;
-}
+bool IsTextColumn(int column);
 
 // A translation of texts such as the column titles: the translation of text
 // (UTF-8) in context, or nothing where it has none.
