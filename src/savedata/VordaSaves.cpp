@@ -24,14 +24,16 @@ namespace {
 // nothing signals.
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
 
-bool Requested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+// Whether a stop flag, when there is one, asks the threads that look at it to
+// end.
+bool StopRequested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // One file's reading, from its worker to its appending.
 struct TReading {
   std::unique_ptr<TVordaSave> Save;  // null when there was no memory for the record itself
   bool Complete = false;
   bool Released = false;     // the Read callback took the screenshot
-  bool Abandoned = false;    // stopped before its end: never appended
+  bool Stopped = false;      // ended early at a stop: never appended
   bool OutOfMemory = false;  // memory ran short while the file was read
   std::size_t Entry = 0;     // the file's place among the folder's entries
 };
@@ -60,13 +62,13 @@ TReading ReadFileOf(TSaveReader& reader, const platform::TFolder& folder, const 
   reading.OutOfMemory = opened && !reading.Complete && reader.OutOfMemory();
   // A reading that failed once a stop was asked for may have failed because
   // of it: its record could differ from the file's, so it is dropped.
-  if (!reading.Complete && Requested(stop)) reading.Abandoned = true;
+  if (!reading.Complete && StopRequested(stop)) reading.Stopped = true;
   return reading;
 }
 
 // Runs the Read callback on a reading that gives a record.
 void RunReadCallback(TReading& reading, const TLoadSettings& settings) {
-  if (!settings.Read || !reading.Save || reading.Abandoned) return;
+  if (!settings.Read || !reading.Save || reading.Stopped) return;
   const bool hadScreenshot = reading.Save->Screenshot != nullptr;
   settings.Read(*reading.Save, reading.Complete, reading.Entry);
   reading.Released = hadScreenshot && !reading.Save->Screenshot;
@@ -83,7 +85,7 @@ std::vector<platform::TNativeString> ListEntries(const platform::TFolder& folder
   listedAll = false;
   // Counts are signed 32-bit, as Count() gives them.
   while (names.size() < std::size_t(std::numeric_limits<std::int32_t>::max())) {
-    if (Requested(stop)) return names;
+    if (StopRequested(stop)) return names;
     if (!finder.Next(name)) break;
     names.push_back(name);
   }
@@ -136,7 +138,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     {
       const std::lock_guard lock(mutex_);
       exited_.assign(jobs, false);
-      stop_ = stop;
+      callerStop_ = stop;
     }
     for (unsigned i = 0; i < jobs; ++i) {
       try {
@@ -168,7 +170,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         lock.lock();
       }
     };
-    while (running_ > 0 && !quit_ && !Requested(stop)) {
+    while (running_ > 0 && !failed_ && !StopRequested(stop)) {
       // Only the caller's stop flag is looked at without being signalled.
       if (stop)
         changed_.wait_for(lock, kStopPoll);
@@ -178,7 +180,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     }
     // From here on no worker starts a file or touches the caller's things;
     // those inside the callbacks or appending are waited for.
-    halt_ = true;
+    stop_ = true;
     abandoned_ = true;
     admitted_.notify_all();
     changed_.wait(lock, [this] { return callers_ == 0; });
@@ -192,7 +194,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     // What a stop left: the readings finished after one that was not. No
     // worker touches a reading once the load is abandoned.
     for (std::size_t i = earliest_; i < slots_.size(); ++i)
-      if (slots_[i].Done && !slots_[i].Result.Abandoned) (*append_)(std::move(slots_[i].Result));
+      if (slots_[i].Done && !slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
     return true;
   }
 
@@ -215,12 +217,10 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     std::size_t index_ = 0;
   };
 
-  bool Stopping() const { return quit_ || halt_.load(std::memory_order_relaxed); }
-
   bool Admit(std::size_t index, std::size_t size) {
     std::unique_lock lock(mutex_);
     while (!(index == earliest_ || inFlight_ + size <= TVordaSaves::kScreenshotsInFlight)) {
-      if (Stopping()) return false;
+      if (stop_.load(std::memory_order_relaxed)) return false;
       ++gateWaiting_;
       admitted_.wait_for(lock, kStopPoll);
       --gateWaiting_;
@@ -239,14 +239,14 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   void AppendFinished(std::unique_lock<std::mutex>& lock) {
     if (appending_) return;
     appending_ = true;
-    while (!quit_ && !abandoned_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
+    while (!failed_ && !abandoned_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
       const std::size_t first = earliest_;
       std::size_t last = first;
       while (last < slots_.size() && slots_[last].Done) ++last;
       // The slots of the run are finished: no other thread touches them.
       lock.unlock();
       for (std::size_t i = first; i < last; ++i)
-        if (!slots_[i].Result.Abandoned) (*append_)(std::move(slots_[i].Result));
+        if (!slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
       lock.lock();
       for (std::size_t i = first; i < last; ++i) {
         inFlight_ -= slots_[i].Admitted;
@@ -281,16 +281,16 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         leftBehind = abandoned_;
         if (!leftBehind) reader.SetPixelSink(settings_->Pixels);
       }
-      reader.SetStop(&halt_);
+      reader.SetStop(&stop_);
       for (bool more = !leftBehind; more;) {
         std::size_t index = 0;
         {
           const std::lock_guard lock(mutex_);
-          if (next_ >= names_->size() || Stopping()) break;
+          if (next_ >= names_->size() || stop_.load(std::memory_order_relaxed)) break;
           index = next_++;
         }
         gate.SetFile(index);
-        TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &halt_);
+        TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &stop_);
         std::unique_lock lock(mutex_);
         if (abandoned_) break;
         ++callers_;
@@ -302,7 +302,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         }
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
-        if (slot.Admitted > 0 && (reading.Abandoned || !reading.Save || !reading.Save->Screenshot)) {
+        if (slot.Admitted > 0 && (reading.Stopped || !reading.Save || !reading.Save->Screenshot)) {
           inFlight_ -= slot.Admitted;
           slot.Admitted = 0;
           if (gateWaiting_ > 0) admitted_.notify_all();
@@ -318,7 +318,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         AppendFinished(lock);
         // The caller's stop, seen between files as a load on one thread
         // sees it, rather than only once the calling thread looks.
-        if (Requested(stop_)) halt_ = true;
+        if (StopRequested(callerStop_)) stop_ = true;
         inCaller = false;
         LeaveCaller();
       }
@@ -326,7 +326,8 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       {
         const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = std::current_exception();
-        quit_ = true;
+        failed_ = true;
+        stop_ = true;
         appending_ = false;
         if (inCaller) LeaveCaller();
       }
@@ -345,7 +346,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   // starts).
   const TLoadSettings* settings_;
   const TAppender* append_;
-  const std::atomic<bool>* stop_ = nullptr;
+  const std::atomic<bool>* callerStop_ = nullptr;
 
   std::mutex mutex_;
   std::condition_variable admitted_;  // memory freed or the earliest file moved: for Admit
@@ -360,9 +361,15 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   std::size_t earliest_ = 0;  // the earliest file not yet appended
   std::uint64_t inFlight_ = 0;
   bool appending_ = false;  // a worker is appending
-  bool quit_ = false;
-  bool abandoned_ = false;         // the load has ended: workers leave at once
-  std::atomic<bool> halt_{false};  // the workers' stop: no file started, readings under way end
+  bool failed_ = false;     // a worker failed: failure_ tells how
+  // The load has been abandoned: its caller has gone (Run has returned or is
+  // about to), so the workers leave at once and touch nothing of the
+  // caller's.
+  bool abandoned_ = false;
+  // Asks the workers to stop: no file is started, and readings under way
+  // end. Set once the caller's stop is seen, a worker has failed, or the load
+  // is abandoned.
+  std::atomic<bool> stop_{false};
   std::exception_ptr failure_;
 };
 
@@ -416,9 +423,9 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     TSaveReader reader;
     reader.SetPixelSink(settings.Pixels);
     reader.SetStop(stop);
-    for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
+    for (std::size_t i = 0; i < std::size_t(found) && !StopRequested(stop); ++i) {
       TReading reading = ReadFileOf(reader, *folder, (*names)[i], i, stop);
-      if (reading.Abandoned) continue;
+      if (reading.Stopped) continue;
       RunReadCallback(reading, settings);
       append(std::move(reading));
     }
@@ -438,7 +445,7 @@ std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeStr
     platform::TReadOnlyFile file;
     if (file.Open(folder, fileName)) reader.ReadFile(file, record);
     // A stopped reading may have cut the pixels short.
-    if (Requested(stop)) return nullptr;
+    if (StopRequested(stop)) return nullptr;
     return std::move(record.Screenshot);
   } catch (const std::bad_alloc&) {
     // Without the memory for it, the save is as one that cannot be read.
