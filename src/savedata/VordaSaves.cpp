@@ -183,7 +183,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     stop_ = true;
     abandoned_ = true;
     admitted_.notify_all();
-    changed_.wait(lock, [this] { return callers_ == 0; });
+    changed_.wait(lock, [this] { return callers_.load() == 0; });
     joinEnded();
     // The others are held in the system, or about to end.
     for (std::size_t i = 0; i < workers.size(); ++i)
@@ -194,14 +194,16 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     // What a stop left: the readings finished after one that was not. No
     // worker touches a reading once the load is abandoned.
     for (std::size_t i = earliest_; i < slots_.size(); ++i)
-      if (slots_[i].Done && !slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
+      if (slots_[i].Done.load() && !slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
     return true;
   }
 
  private:
+  // One file's place. Its reading and Admitted belong to the worker reading
+  // the file until Done is set, then to whoever appends it.
   struct TSlot {
     TReading Result;
-    bool Done = false;
+    std::atomic<bool> Done{false};
     std::uint64_t Admitted = 0;  // screenshot memory admitted and not yet freed
   };
 
@@ -217,51 +219,110 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     std::size_t index_ = 0;
   };
 
+  // Lets a screenshot of size bytes be made for the file at index: at once
+  // when it is the earliest file not yet appended or its memory fits
+  // kScreenshotsInFlight beside the others', else once either holds. False
+  // when the workers are asked to stop meanwhile.
   bool Admit(std::size_t index, std::size_t size) {
-    std::unique_lock lock(mutex_);
-    while (!(index == earliest_ || inFlight_ + size <= TVordaSaves::kScreenshotsInFlight)) {
-      if (stop_.load(std::memory_order_relaxed)) return false;
+    if (!TryAdmit(index, size)) {
+      std::unique_lock lock(mutex_);
+      // Counted before looking again, so that whoever frees memory or moves
+      // the earliest file on after this look sees a waiter to wake.
       ++gateWaiting_;
-      admitted_.wait_for(lock, kStopPoll);
+      while (!TryAdmit(index, size)) {
+        if (stop_.load(std::memory_order_relaxed)) {
+          --gateWaiting_;
+          return false;
+        }
+        admitted_.wait_for(lock, kStopPoll);
+      }
       --gateWaiting_;
     }
-    inFlight_ += size;
     slots_[index].Admitted += size;
     return true;
   }
 
-  // Called with the lock held by the worker that finished a reading: unless
-  // another worker is appending already, appends the earliest readings while
-  // they are finished, a run of them at a time with the lock let go. Only
-  // once a run is appended (and its screenshots kept or released) is its
-  // memory freed and the earliest file moved on, so that the next earliest
-  // file's screenshot never comes on top of one being appended.
-  void AppendFinished(std::unique_lock<std::mutex>& lock) {
-    if (appending_) return;
-    appending_ = true;
-    while (!failed_ && !abandoned_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
-      const std::size_t first = earliest_;
-      std::size_t last = first;
-      while (last < slots_.size() && slots_[last].Done) ++last;
-      // The slots of the run are finished: no other thread touches them.
-      lock.unlock();
-      for (std::size_t i = first; i < last; ++i)
-        if (!slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
-      lock.lock();
-      for (std::size_t i = first; i < last; ++i) {
-        inFlight_ -= slots_[i].Admitted;
-        slots_[i].Admitted = 0;
-      }
-      earliest_ = last;
-      if (gateWaiting_ > 0) admitted_.notify_all();
+  bool TryAdmit(std::size_t index, std::size_t size) {
+    if (index == earliest_.load()) {
+      inFlight_ += size;
+      return true;
     }
-    appending_ = false;
+    std::uint64_t now = inFlight_.load();
+    while (now + size <= TVordaSaves::kScreenshotsInFlight)
+      if (inFlight_.compare_exchange_weak(now, now + size)) return true;
+    return false;
   }
 
-  // Ends a worker's stay among the caller's things; with the lock held.
+  // Gives back screenshot memory admitted, and wakes the workers waiting for
+  // some.
+  void FreeAdmitted(std::uint64_t size) {
+    inFlight_ -= size;
+    WakeGate();
+  }
+
+  void WakeGate() {
+    if (gateWaiting_.load() == 0) return;
+    const std::lock_guard lock(mutex_);
+    admitted_.notify_all();
+  }
+
+  // Called by the worker that finished a reading: unless another worker is
+  // appending already, appends the earliest readings while they are
+  // finished, a run of them at a time. Only once a run is appended (and its
+  // screenshots kept or released) is its memory freed and the earliest file
+  // moved on, so that the next earliest file's screenshot never comes on
+  // top of one being appended. A worker that finds another appending leaves
+  // its reading to it: the appender looks again once it has let go, so a
+  // reading finished meanwhile is never left waiting.
+  void AppendFinished() {
+    for (;;) {
+      if (appending_.exchange(true)) return;
+      {
+        // Let go however the appending ends, a callback's exception included.
+        struct TLetGo {
+          std::atomic<bool>& Flag;
+          ~TLetGo() { Flag = false; }
+        } letGo{appending_};
+        std::size_t earliest = earliest_.load();
+        while (!failed_ && !abandoned_ && earliest < slots_.size() && slots_[earliest].Done.load()) {
+          const std::size_t first = earliest;
+          std::size_t last = first;
+          while (last < slots_.size() && slots_[last].Done.load()) ++last;
+          // The slots of the run are finished: no other thread touches them.
+          std::uint64_t freed = 0;
+          for (std::size_t i = first; i < last; ++i)
+            if (!slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
+          for (std::size_t i = first; i < last; ++i) {
+            freed += slots_[i].Admitted;
+            slots_[i].Admitted = 0;
+          }
+          inFlight_ -= freed;
+          earliest_ = last;
+          earliest = last;
+          WakeGate();
+        }
+      }
+      const std::size_t earliest = earliest_.load();
+      if (failed_ || abandoned_ || earliest >= slots_.size() || !slots_[earliest].Done.load()) return;
+    }
+  }
+
+  // Counts a worker among the caller's things, unless the load has been
+  // abandoned (its caller is gone): false then.
+  bool EnterCaller() {
+    ++callers_;
+    if (!abandoned_) return true;
+    LeaveCaller();
+    return false;
+  }
+
+  // Ends a worker's stay among the caller's things.
   void LeaveCaller() {
     // Only an abandoned load waits for the callers to leave.
-    if (--callers_ == 0 && abandoned_) changed_.notify_all();
+    if (--callers_ == 0 && abandoned_) {
+      const std::lock_guard lock(mutex_);
+      changed_.notify_all();
+    }
   }
 
   void Work(std::size_t worker) {
@@ -273,8 +334,8 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       TGate gate(*this);
       reader.SetGate(&gate);
       // The caller's settings are there only while the load waits for its
-      // workers: a worker that starts after the load was left behind must
-      // not look at them.
+      // workers: a worker that starts after the load was abandoned must not
+      // look at them.
       bool leftBehind = false;
       {
         const std::lock_guard lock(mutex_);
@@ -283,39 +344,32 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       }
       reader.SetStop(&stop_);
       for (bool more = !leftBehind; more;) {
-        std::size_t index = 0;
-        {
-          const std::lock_guard lock(mutex_);
-          if (next_ >= names_->size() || stop_.load(std::memory_order_relaxed)) break;
-          index = next_++;
-        }
+        // Files are handed out by one counter, without a lock.
+        const std::size_t index = next_++;
+        if (index >= names_->size() || stop_.load(std::memory_order_relaxed)) break;
         gate.SetFile(index);
         TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &stop_);
-        std::unique_lock lock(mutex_);
-        if (abandoned_) break;
-        ++callers_;
+        if (!EnterCaller()) break;
         inCaller = true;
-        if (settings_->Read) {
-          lock.unlock();
-          RunReadCallback(reading, *settings_);
-          lock.lock();
-        }
+        RunReadCallback(reading, *settings_);
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
         if (slot.Admitted > 0 && (reading.Stopped || !reading.Save || !reading.Save->Screenshot)) {
-          inFlight_ -= slot.Admitted;
+          FreeAdmitted(slot.Admitted);
           slot.Admitted = 0;
-          if (gateWaiting_ > 0) admitted_.notify_all();
         }
         // Memory ran short: fewer readings at once need less of it, so this
         // worker leaves the rest to the others.
-        if (reading.OutOfMemory && staying_ > 1) {
-          --staying_;
-          more = false;
+        if (reading.OutOfMemory) {
+          const std::lock_guard lock(mutex_);
+          if (staying_ > 1) {
+            --staying_;
+            more = false;
+          }
         }
         slot.Result = std::move(reading);
         slot.Done = true;
-        AppendFinished(lock);
+        AppendFinished();
         // The caller's stop, seen between files as a load on one thread
         // sees it, rather than only once the calling thread looks.
         if (StopRequested(callerStop_)) stop_ = true;
@@ -326,11 +380,10 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       {
         const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = std::current_exception();
-        failed_ = true;
-        stop_ = true;
-        appending_ = false;
-        if (inCaller) LeaveCaller();
       }
+      failed_ = true;
+      stop_ = true;
+      if (inCaller) LeaveCaller();
       admitted_.notify_all();
     }
     const std::lock_guard lock(mutex_);
@@ -348,24 +401,27 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   const TAppender* append_;
   const std::atomic<bool>* callerStop_ = nullptr;
 
+  // Guards what the calling thread waits on (the workers' ends, failure_)
+  // and the waits for screenshot memory; the files are handed out, the
+  // readings finished and appended without it.
   std::mutex mutex_;
   std::condition_variable admitted_;  // memory freed or the earliest file moved: for Admit
   std::condition_variable changed_;   // a worker ended or left the caller's things
   std::vector<TSlot> slots_;
-  std::vector<bool> exited_;  // for each worker: whether it has ended
-  int running_ = 0;           // workers that have not ended
-  int staying_ = 0;           // workers that have not left for lack of memory
-  int callers_ = 0;           // workers among the caller's things: the callbacks, the collection
-  int gateWaiting_ = 0;       // workers waiting in Admit
-  std::size_t next_ = 0;      // the next file to start
-  std::size_t earliest_ = 0;  // the earliest file not yet appended
-  std::uint64_t inFlight_ = 0;
-  bool appending_ = false;  // a worker is appending
-  bool failed_ = false;     // a worker failed: failure_ tells how
+  std::vector<bool> exited_;              // for each worker: whether it has ended
+  int running_ = 0;                       // workers that have not ended
+  int staying_ = 0;                       // workers that have not left for lack of memory
+  std::atomic<int> callers_{0};           // workers among the caller's things: the callbacks, the collection
+  std::atomic<int> gateWaiting_{0};       // workers waiting in Admit
+  std::atomic<std::size_t> next_{0};      // the next file to start
+  std::atomic<std::size_t> earliest_{0};  // the earliest file not yet appended; moved on by the appender
+  std::atomic<std::uint64_t> inFlight_{0};
+  std::atomic<bool> appending_{false};  // a worker is appending
+  std::atomic<bool> failed_{false};     // a worker failed: failure_ tells how
   // The load has been abandoned: its caller has gone (Run has returned or is
   // about to), so the workers leave at once and touch nothing of the
-  // caller's.
-  bool abandoned_ = false;
+  // caller's. Set under mutex_.
+  std::atomic<bool> abandoned_{false};
   // Asks the workers to stop: no file is started, and readings under way
   // end. Set once the caller's stop is seen, a worker has failed, or the load
   // is abandoned.
