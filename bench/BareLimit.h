@@ -20,8 +20,13 @@ struct PrefixFile {
 };
 
 // The "*.save" files of dir (ending with '/') whose prefix can be read, with
-// the prefix length of each, found by parsing their bodies once.
+// the prefix length of each, found by parsing their bodies once
+// (PrefixList.cpp, which needs the core's folder listing).
 std::vector<PrefixFile> ListPrefixes(const std::string& dir);
+
+// Opens the save at path and positions it at its compressed body; -1 on
+// failure.
+int OpenBody(const std::string& path);
 
 class BareLimit {
  public:

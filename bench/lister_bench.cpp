@@ -1,7 +1,9 @@
 // pellomar-bench-lister [--rounds N] [--before PATH] [--cli PATH] [FOLDER...]
 //
 // Times the whole lister process, pellomar-cli with its output thrown away,
-// against the bare limits on the same files, all in one run, alternating:
+// against the bare limits on the same files, all in one run, alternating
+// (the N-thread limit also as a bare process of its own, started the same
+// way, pellomar-bench-limit-process):
 // the N-thread limit (one thread pinned to each processor this process may
 // run on; run it under taskset to choose them) against the lister with its
 // default workers, and the one-thread limit against the lister with
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -131,6 +134,17 @@ void MeasureFolder(const std::string& title, const std::string& dir, int rounds,
     timed.push_back({"before json1", lister(before, jsonOne), {}});
     timed.push_back({"before table1", lister(before, tableOne), {}});
   }
+  // The N-thread limit as a bare process started the same way, on a list of
+  // the same files.
+  const std::string list =
+      (fs::temp_directory_path() / ("pellomar-bench-limit-" + std::to_string(getpid()) + ".list")).string();
+  {
+    std::ofstream out(list);
+    for (const auto& file : files) out << file.Prefix << ' ' << file.Path << '\n';
+  }
+  const std::size_t processIndex = timed.size();
+  // The list stands where the lister is given its folder.
+  timed.push_back({"limit process", [&list] { return ListerMilliseconds(PELLOMAR_LIMIT_PROCESS_PATH, {}, list); }, {}});
   for (TTimed& t : timed) t.Once();  // warm-up
   for (int r = 0; r < rounds; ++r)
     for (std::size_t k = 0; k < timed.size(); ++k) {
@@ -154,11 +168,15 @@ void MeasureFolder(const std::string& title, const std::string& dir, int rounds,
   PrintRatio("lister --json, default workers", medians[2], limitN, nName.c_str(), parallelGoal);
   PrintRatio("lister --json --jobs 1", medians[3], limit1, "one-thread limit", oneGoal);
   PrintRatio("lister table --jobs 1", medians[4], medians[3], "--json --jobs 1", tableGoal);
+  // Both whole processes: the lister's start beside a bare program's.
+  PrintRatio("lister --json, default workers", medians[2], medians[processIndex], (nName + " process").c_str(),
+             few ? parallelGoal : 0);
   if (!before.empty()) {
     PrintRatio("before: lister --json, default workers", medians[5], limitN, nName.c_str(), parallelGoal);
     PrintRatio("before: lister --json --jobs 1", medians[6], limit1, "one-thread limit", oneGoal);
     PrintRatio("before: lister table --jobs 1", medians[7], medians[6], "--json --jobs 1", tableGoal);
   }
+  std::remove(list.c_str());
 }
 
 }  // namespace

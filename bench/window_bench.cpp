@@ -1,12 +1,21 @@
 // pellomar-bench-window [--rounds N] [--count N] [--screenshot WxH] [FOLDER]
 //
 // The main window on a large folder. Prints, as medians of N rounds:
+// - start to first rows: the whole program started as a process (the
+//   benchmark itself, as the window's program starts: Qt, its translations,
+//   the window, its first load), until the first rows have been painted;
+//   beside it, in the same rounds taking turns with it, the N-thread bare
+//   limit on the same files (one thread pinned to each processor this
+//   process may run on: run it under taskset -c 0,1 for two), with the
+//   ratio and the ratio aimed at;
 // - load to rows: a whole load cycle (the one the window runs at start-up and
 //   on F5), from its start until the load in the background has ended, the
 //   rows are in the model and the list has been laid out and painted; beside
 //   it LoadFromDirectory and the making of the rows' texts, each timed alone
-//   on the same folder, and the longest stretch during the loads in which
-//   the window's event loop did not run (what a user sees as a freeze);
+//   on the same folder, and, in cycles of their own, the longest stretch
+//   during a load in which the window's event loop did not run (what a user
+//   sees as a freeze; the timer that watches for it turns every 2 ms, so it
+//   would slow the timed cycles down);
 // - per column and direction, a header click through lstMainColumnClick,
 //   until the list has been laid out and painted again;
 // - the preview of up to 300 rows spread over the list, each until its
@@ -20,6 +29,8 @@
 // folder's name carries a version, to be raised whenever the saves written
 // change. It runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise, and prints figures only.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +40,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeView>
@@ -49,6 +61,7 @@
 #include <utility>
 #include <vector>
 
+#include "BareLimit.h"
 #include "Figures.h"
 #include "SaveWriter.h"
 #include "columns/SaveTexts.h"
@@ -56,6 +69,8 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SaveTreeView.h"
 #include "mainwindow/SortHeader.h"
+#include "platform/native.h"
+#include "qttext/QtTexts.h"
 #include "savedata/VordaSaves.h"
 
 namespace fs = std::filesystem;
@@ -242,16 +257,107 @@ class StallMeter final : public QObject {
 // Runs the event loop until the window's load has ended and the list has
 // been painted after it.
 bool WaitForLoad(TfrmMain& form, QTreeView* list, const PaintCounter& counter) {
-  QElapsedTimer limit;
-  limit.start();
-  while (form.Loading()) {
-    if (limit.elapsed() > 600000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
+  // An event loop that waits for events, as the program's own does, looking
+  // every millisecond whether the load has ended: processEvents with a time
+  // limit never waits, and its turning would take the processors the load
+  // needs.
+  QEventLoop loop;
+  QTimer look;
+  bool timedOut = false;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (!form.Loading()) loop.quit();
+  });
+  QTimer::singleShot(600000, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  look.start(1);
+  if (form.Loading()) loop.exec();
+  look.stop();
+  if (timedOut) return false;
   return WaitForPaint(list, counter, counter.Paints());
 }
 
+// The child's part of "start to first rows": the program as the window's own
+// starts it, on folder, until the first rows of its first load have been
+// painted; then one byte on the descriptor out, and the process ends at once
+// (its teardown is no part of the start). The event loop runs as the
+// program's own does, waiting for events rather than looking for them.
+int FirstRowsChild(int argc, char** argv, int out, const std::string& folder) {
+  QApplication app(argc, argv);
+  qttext::InstallTranslations(app);
+  TfrmMain form({"pellomar", folder});
+  auto* list = form.findChild<QTreeView*>(QStringLiteral("lstMain"));
+  if (!list) _exit(1);
+  // Told by a paint of the list once the load has ended with rows; the
+  // paint itself is over when the event loop comes back to the call queued.
+  class FirstRows final : public QObject {
+   public:
+    FirstRows(TfrmMain& form, QTreeView& list, int out) : form_(form), list_(list), out_(out) {
+      list.viewport()->installEventFilter(this);
+    }
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (!shown_ && event->type() == QEvent::Paint && !form_.Loading() && list_.model()->rowCount() > 0) {
+        shown_ = true;
+        QMetaObject::invokeMethod(
+            this, [out = out_] { Tell(out, 'y'); }, Qt::QueuedConnection);
+      }
+      return QObject::eventFilter(watched, event);
+    }
+
+   private:
+    [[noreturn]] static void Tell(int out, char done) { _exit(::write(out, &done, 1) == 1 ? 0 : 1); }
+
+    TfrmMain& form_;
+    QTreeView& list_;
+    int out_;
+    bool shown_ = false;
+  } firstRows(form, *list, out);
+  form.show();
+  // A load that never shows rows is given up on.
+  QTimer::singleShot(600000, [out] {
+    const char failed = 'n';
+    _exit(::write(out, &failed, 1) == 1 ? 0 : 1);
+  });
+  app.exec();
+  _exit(1);
+}
+
+// Starts this program as FirstRowsChild on folder and gives the time from
+// just before the start until the child says its first rows are painted, in
+// milliseconds; -1 when it failed. posix_spawn shares this process's memory
+// until the exec, so the time does not grow with what this process holds.
+double FirstRowsMilliseconds(const std::string& folder) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  // The write end alone goes to the child.
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string out = std::to_string(fds[1]);
+  std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>("--first-rows-child"),
+                          const_cast<char*>(out.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+  std::fflush(nullptr);
+  const auto start = Clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ);
+  ::close(fds[1]);
+  char done = 0;
+  const bool said = spawned == 0 && ::read(fds[0], &done, 1) == 1 && done == 'y';
+  const auto shown = Clock::now();
+  ::close(fds[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !said)
+    return -1;
+  return Ms(start, shown);
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--first-rows-child") {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return FirstRowsChild(argc, argv, std::atoi(argv[2]), argv[3]);
+  }
   int rounds = 9;
   std::uint32_t count = 10000;
   std::string folder;
@@ -282,7 +388,14 @@ int main(int argc, char** argv) {
   }
   if (folder.back() != '/') folder += '/';
 
+  // The limit's files: those the window lists, with their prefixes.
+  const std::vector<bench::PrefixFile> prefixes = bench::ListPrefixes(folder);
+  std::size_t largest = 0;
+  for (const bench::PrefixFile& file : prefixes) largest = std::max(largest, file.Prefix);
+  bench::ParallelBareLimit bareLimit(bench::AllowedProcessors(), largest);
+
   QApplication app(argc, argv);
+  qttext::InstallTranslations(app);
   std::printf("\nThe window on %s\n", folder.c_str());
   std::printf("  machine: %u processors, %s; Qt %s, platform %s\n", std::thread::hardware_concurrency(),
               CpuModel().c_str(), qVersion(), qPrintable(QApplication::platformName()));
@@ -311,16 +424,34 @@ int main(int argc, char** argv) {
   }
   const double firstLoad = Ms(start, Clock::now());
   const int rows = model->rowCount();
+  // Two cycles more for the stalls alone.
+  for (int r = 0; r < 2; ++r) {
+    form->OnWmDoLoad();
+    if (!WaitForLoad(*form, list, counter)) return 1;
+  }
+  stalls.Stop();
 
-  // Load cycles, as F5 runs them.
-  std::vector<double> cycles;
+  // In turns, round by round: the N-thread limit, the whole program to its
+  // first rows, and a load cycle as F5 runs it.
+  std::vector<double> cycles, limits, processes;
   for (int r = 0; r < rounds; ++r) {
+    bool read = false;
+    limits.push_back(bareLimit.Run(prefixes, &read));
+    if (!read) {
+      std::fprintf(stderr, "%s: the limit could not read every file\n", argv[0]);
+      return 1;
+    }
+    const double process = FirstRowsMilliseconds(folder);
+    if (process < 0) {
+      std::fprintf(stderr, "%s: the program did not show its first rows\n", argv[0]);
+      return 1;
+    }
+    processes.push_back(process);
     start = Clock::now();
     form->OnWmDoLoad();
     if (!WaitForLoad(*form, list, counter)) return 1;
     cycles.push_back(Ms(start, Clock::now()));
   }
-  stalls.Stop();
 
   // Header clicks: each column twice per round, which sorts it both ways
   // (the header's indicator tells which way a click went). Each round starts
@@ -395,9 +526,16 @@ int main(int argc, char** argv) {
 
   std::printf("  %d rows, medians of %d rounds\n", rows, rounds);
   std::printf("  %-44s %8.1f ms\n", "first load, from showing the window", firstLoad);
-  std::printf("  %-44s %8.1f ms (min %.1f), %.2f us a row\n", "load to rows (cycle, laid out, painted)", Median(cycles),
-              *std::min_element(cycles.begin(), cycles.end()), Median(cycles) * 1000 / rows);
-  std::printf("  %-44s %8.1f ms\n", "longest event-loop stall during the loads", stalls.Longest());
+  const double limitMs = Median(limits);
+  std::printf("  %-44s %8.1f ms (min %.1f)\n",
+              (std::to_string(bareLimit.Threads()) + "-thread limit on the same files").c_str(), limitMs,
+              *std::min_element(limits.begin(), limits.end()));
+  std::printf("  %-44s %8.1f ms (min %.1f), %.2f of the limit (aim 1.20)\n", "start to first rows (whole process)",
+              Median(processes), *std::min_element(processes.begin(), processes.end()), Median(processes) / limitMs);
+  std::printf("  %-44s %8.1f ms (min %.1f), %.2f us a row, %.2f of the limit\n",
+              "load to rows (cycle, laid out, painted)", Median(cycles),
+              *std::min_element(cycles.begin(), cycles.end()), Median(cycles) * 1000 / rows, Median(cycles) / limitMs);
+  std::printf("  %-44s %8.1f ms\n", "longest event-loop stall during 3 loads", stalls.Longest());
   std::printf("  %-44s %8.1f ms\n", "its parts timed alone: LoadFromDirectory", Median(core));
   std::printf("  %-44s %8.1f ms\n", "                       the rows' texts", Median(texts));
   std::printf("  sort by a header click, until laid out and painted (of which in the click):\n");

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "platform/processors.h"
 #include "savedata/SaveReader.h"
 
@@ -24,14 +25,16 @@ namespace {
 // nothing signals.
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
 
-bool Requested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+// Whether a stop flag, when there is one, asks the threads that look at it to
+// end.
+bool StopRequested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // One file's reading, from its worker to its appending.
 struct TReading {
   std::unique_ptr<TVordaSave> Save;  // null when there was no memory for the record itself
   bool Complete = false;
   bool Released = false;     // the Read callback took the screenshot
-  bool Abandoned = false;    // stopped before its end: never appended
+  bool Stopped = false;      // ended early at a stop: never appended
   bool OutOfMemory = false;  // memory ran short while the file was read
   std::size_t Entry = 0;     // the file's place among the folder's entries
 };
@@ -60,13 +63,13 @@ TReading ReadFileOf(TSaveReader& reader, const platform::TFolder& folder, const 
   reading.OutOfMemory = opened && !reading.Complete && reader.OutOfMemory();
   // A reading that failed once a stop was asked for may have failed because
   // of it: its record could differ from the file's, so it is dropped.
-  if (!reading.Complete && Requested(stop)) reading.Abandoned = true;
+  if (!reading.Complete && StopRequested(stop)) reading.Stopped = true;
   return reading;
 }
 
 // Runs the Read callback on a reading that gives a record.
 void RunReadCallback(TReading& reading, const TLoadSettings& settings) {
-  if (!settings.Read || !reading.Save || reading.Abandoned) return;
+  if (!settings.Read || !reading.Save || reading.Stopped) return;
   const bool hadScreenshot = reading.Save->Screenshot != nullptr;
   settings.Read(*reading.Save, reading.Complete, reading.Entry);
   reading.Released = hadScreenshot && !reading.Save->Screenshot;
@@ -83,7 +86,7 @@ std::vector<platform::TNativeString> ListEntries(const platform::TFolder& folder
   listedAll = false;
   // Counts are signed 32-bit, as Count() gives them.
   while (names.size() < std::size_t(std::numeric_limits<std::int32_t>::max())) {
-    if (Requested(stop)) return names;
+    if (StopRequested(stop)) return names;
     if (!finder.Next(name)) break;
     names.push_back(name);
   }
@@ -130,13 +133,16 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   // worker threw (the callbacks', or a lack of memory for a bare record).
   // False, having read nothing, when no worker could be started.
   bool Run(unsigned jobs, const std::atomic<bool>* stop) {
+    // The workers' records come from heaps of their own, which grow in large
+    // steps while the load runs.
+    const platform::TLargeHeapSteps heapSteps;
     std::vector<std::thread> workers;
     workers.reserve(jobs);
     std::vector<char> joined(jobs, 0);
     {
       const std::lock_guard lock(mutex_);
       exited_.assign(jobs, false);
-      stop_ = stop;
+      callerStop_ = stop;
     }
     for (unsigned i = 0; i < jobs; ++i) {
       try {
@@ -168,7 +174,7 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
         lock.lock();
       }
     };
-    while (running_ > 0 && !quit_ && !Requested(stop)) {
+    while (running_ > 0 && !failed_ && !StopRequested(stop)) {
       // Only the caller's stop flag is looked at without being signalled.
       if (stop)
         changed_.wait_for(lock, kStopPoll);
@@ -178,10 +184,10 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     }
     // From here on no worker starts a file or touches the caller's things;
     // those inside the callbacks or appending are waited for.
-    halt_ = true;
+    stop_ = true;
     abandoned_ = true;
     admitted_.notify_all();
-    changed_.wait(lock, [this] { return callers_ == 0; });
+    changed_.wait(lock, [this] { return callers_.load() == 0; });
     joinEnded();
     // The others are held in the system, or about to end.
     for (std::size_t i = 0; i < workers.size(); ++i)
@@ -192,14 +198,16 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     // What a stop left: the readings finished after one that was not. No
     // worker touches a reading once the load is abandoned.
     for (std::size_t i = earliest_; i < slots_.size(); ++i)
-      if (slots_[i].Done && !slots_[i].Result.Abandoned) (*append_)(std::move(slots_[i].Result));
+      if (slots_[i].Done.load() && !slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
     return true;
   }
 
  private:
+  // One file's place. Its reading and Admitted belong to the worker reading
+  // the file until Done is set, then to whoever appends it.
   struct TSlot {
     TReading Result;
-    bool Done = false;
+    std::atomic<bool> Done{false};
     std::uint64_t Admitted = 0;  // screenshot memory admitted and not yet freed
   };
 
@@ -215,53 +223,110 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
     std::size_t index_ = 0;
   };
 
-  bool Stopping() const { return quit_ || halt_.load(std::memory_order_relaxed); }
-
+  // Lets a screenshot of size bytes be made for the file at index: at once
+  // when it is the earliest file not yet appended or its memory fits
+  // kScreenshotsInFlight beside the others', else once either holds. False
+  // when the workers are asked to stop meanwhile.
   bool Admit(std::size_t index, std::size_t size) {
-    std::unique_lock lock(mutex_);
-    while (!(index == earliest_ || inFlight_ + size <= TVordaSaves::kScreenshotsInFlight)) {
-      if (Stopping()) return false;
+    if (!TryAdmit(index, size)) {
+      std::unique_lock lock(mutex_);
+      // Counted before looking again, so that whoever frees memory or moves
+      // the earliest file on after this look sees a waiter to wake.
       ++gateWaiting_;
-      admitted_.wait_for(lock, kStopPoll);
+      while (!TryAdmit(index, size)) {
+        if (stop_.load(std::memory_order_relaxed)) {
+          --gateWaiting_;
+          return false;
+        }
+        admitted_.wait_for(lock, kStopPoll);
+      }
       --gateWaiting_;
     }
-    inFlight_ += size;
     slots_[index].Admitted += size;
     return true;
   }
 
-  // Called with the lock held by the worker that finished a reading: unless
-  // another worker is appending already, appends the earliest readings while
-  // they are finished, a run of them at a time with the lock let go. Only
-  // once a run is appended (and its screenshots kept or released) is its
-  // memory freed and the earliest file moved on, so that the next earliest
-  // file's screenshot never comes on top of one being appended.
-  void AppendFinished(std::unique_lock<std::mutex>& lock) {
-    if (appending_) return;
-    appending_ = true;
-    while (!quit_ && !abandoned_ && earliest_ < slots_.size() && slots_[earliest_].Done) {
-      const std::size_t first = earliest_;
-      std::size_t last = first;
-      while (last < slots_.size() && slots_[last].Done) ++last;
-      // The slots of the run are finished: no other thread touches them.
-      lock.unlock();
-      for (std::size_t i = first; i < last; ++i)
-        if (!slots_[i].Result.Abandoned) (*append_)(std::move(slots_[i].Result));
-      lock.lock();
-      for (std::size_t i = first; i < last; ++i) {
-        inFlight_ -= slots_[i].Admitted;
-        slots_[i].Admitted = 0;
-      }
-      earliest_ = last;
-      if (gateWaiting_ > 0) admitted_.notify_all();
+  bool TryAdmit(std::size_t index, std::size_t size) {
+    if (index == earliest_.load()) {
+      inFlight_ += size;
+      return true;
     }
-    appending_ = false;
+    std::uint64_t now = inFlight_.load();
+    while (now + size <= TVordaSaves::kScreenshotsInFlight)
+      if (inFlight_.compare_exchange_weak(now, now + size)) return true;
+    return false;
   }
 
-  // Ends a worker's stay among the caller's things; with the lock held.
+  // Gives back screenshot memory admitted, and wakes the workers waiting for
+  // some.
+  void FreeAdmitted(std::uint64_t size) {
+    inFlight_ -= size;
+    WakeGate();
+  }
+
+  void WakeGate() {
+    if (gateWaiting_.load() == 0) return;
+    const std::lock_guard lock(mutex_);
+    admitted_.notify_all();
+  }
+
+  // Called by the worker that finished a reading: unless another worker is
+  // appending already, appends the earliest readings while they are
+  // finished, a run of them at a time. Only once a run is appended (and its
+  // screenshots kept or released) is its memory freed and the earliest file
+  // moved on, so that the next earliest file's screenshot never comes on
+  // top of one being appended. A worker that finds another appending leaves
+  // its reading to it: the appender looks again once it has let go, so a
+  // reading finished meanwhile is never left waiting.
+  void AppendFinished() {
+    for (;;) {
+      if (appending_.exchange(true)) return;
+      {
+        // Let go however the appending ends, a callback's exception included.
+        struct TLetGo {
+          std::atomic<bool>& Flag;
+          ~TLetGo() { Flag = false; }
+        } letGo{appending_};
+        std::size_t earliest = earliest_.load();
+        while (!failed_ && !abandoned_ && earliest < slots_.size() && slots_[earliest].Done.load()) {
+          const std::size_t first = earliest;
+          std::size_t last = first;
+          while (last < slots_.size() && slots_[last].Done.load()) ++last;
+          // The slots of the run are finished: no other thread touches them.
+          std::uint64_t freed = 0;
+          for (std::size_t i = first; i < last; ++i)
+            if (!slots_[i].Result.Stopped) (*append_)(std::move(slots_[i].Result));
+          for (std::size_t i = first; i < last; ++i) {
+            freed += slots_[i].Admitted;
+            slots_[i].Admitted = 0;
+          }
+          inFlight_ -= freed;
+          earliest_ = last;
+          earliest = last;
+          WakeGate();
+        }
+      }
+      const std::size_t earliest = earliest_.load();
+      if (failed_ || abandoned_ || earliest >= slots_.size() || !slots_[earliest].Done.load()) return;
+    }
+  }
+
+  // Counts a worker among the caller's things, unless the load has been
+  // abandoned (its caller is gone): false then.
+  bool EnterCaller() {
+    ++callers_;
+    if (!abandoned_) return true;
+    LeaveCaller();
+    return false;
+  }
+
+  // Ends a worker's stay among the caller's things.
   void LeaveCaller() {
     // Only an abandoned load waits for the callers to leave.
-    if (--callers_ == 0 && abandoned_) changed_.notify_all();
+    if (--callers_ == 0 && abandoned_) {
+      const std::lock_guard lock(mutex_);
+      changed_.notify_all();
+    }
   }
 
   void Work(std::size_t worker) {
@@ -273,52 +338,45 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       TGate gate(*this);
       reader.SetGate(&gate);
       // The caller's settings are there only while the load waits for its
-      // workers: a worker that starts after the load was left behind must
-      // not look at them.
+      // workers: a worker that starts after the load was abandoned must not
+      // look at them.
       bool leftBehind = false;
       {
         const std::lock_guard lock(mutex_);
         leftBehind = abandoned_;
         if (!leftBehind) reader.SetPixelSink(settings_->Pixels);
       }
-      reader.SetStop(&halt_);
+      reader.SetStop(&stop_);
       for (bool more = !leftBehind; more;) {
-        std::size_t index = 0;
-        {
-          const std::lock_guard lock(mutex_);
-          if (next_ >= names_->size() || Stopping()) break;
-          index = next_++;
-        }
+        // Files are handed out by one counter, without a lock.
+        const std::size_t index = next_++;
+        if (index >= names_->size() || stop_.load(std::memory_order_relaxed)) break;
         gate.SetFile(index);
-        TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &halt_);
-        std::unique_lock lock(mutex_);
-        if (abandoned_) break;
-        ++callers_;
+        TReading reading = ReadFileOf(reader, *folder_, (*names_)[index], index, &stop_);
+        if (!EnterCaller()) break;
         inCaller = true;
-        if (settings_->Read) {
-          lock.unlock();
-          RunReadCallback(reading, *settings_);
-          lock.lock();
-        }
+        RunReadCallback(reading, *settings_);
         TSlot& slot = slots_[index];
         // A screenshot the callback let go no longer holds memory.
-        if (slot.Admitted > 0 && (reading.Abandoned || !reading.Save || !reading.Save->Screenshot)) {
-          inFlight_ -= slot.Admitted;
+        if (slot.Admitted > 0 && (reading.Stopped || !reading.Save || !reading.Save->Screenshot)) {
+          FreeAdmitted(slot.Admitted);
           slot.Admitted = 0;
-          if (gateWaiting_ > 0) admitted_.notify_all();
         }
         // Memory ran short: fewer readings at once need less of it, so this
         // worker leaves the rest to the others.
-        if (reading.OutOfMemory && staying_ > 1) {
-          --staying_;
-          more = false;
+        if (reading.OutOfMemory) {
+          const std::lock_guard lock(mutex_);
+          if (staying_ > 1) {
+            --staying_;
+            more = false;
+          }
         }
         slot.Result = std::move(reading);
         slot.Done = true;
-        AppendFinished(lock);
+        AppendFinished();
         // The caller's stop, seen between files as a load on one thread
         // sees it, rather than only once the calling thread looks.
-        if (Requested(stop_)) halt_ = true;
+        if (StopRequested(callerStop_)) stop_ = true;
         inCaller = false;
         LeaveCaller();
       }
@@ -326,10 +384,10 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
       {
         const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = std::current_exception();
-        quit_ = true;
-        appending_ = false;
-        if (inCaller) LeaveCaller();
       }
+      failed_ = true;
+      stop_ = true;
+      if (inCaller) LeaveCaller();
       admitted_.notify_all();
     }
     const std::lock_guard lock(mutex_);
@@ -345,24 +403,33 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   // starts).
   const TLoadSettings* settings_;
   const TAppender* append_;
-  const std::atomic<bool>* stop_ = nullptr;
+  const std::atomic<bool>* callerStop_ = nullptr;
 
+  // Guards what the calling thread waits on (the workers' ends, failure_)
+  // and the waits for screenshot memory; the files are handed out, the
+  // readings finished and appended without it.
   std::mutex mutex_;
   std::condition_variable admitted_;  // memory freed or the earliest file moved: for Admit
   std::condition_variable changed_;   // a worker ended or left the caller's things
   std::vector<TSlot> slots_;
-  std::vector<bool> exited_;  // for each worker: whether it has ended
-  int running_ = 0;           // workers that have not ended
-  int staying_ = 0;           // workers that have not left for lack of memory
-  int callers_ = 0;           // workers among the caller's things: the callbacks, the collection
-  int gateWaiting_ = 0;       // workers waiting in Admit
-  std::size_t next_ = 0;      // the next file to start
-  std::size_t earliest_ = 0;  // the earliest file not yet appended
-  std::uint64_t inFlight_ = 0;
-  bool appending_ = false;  // a worker is appending
-  bool quit_ = false;
-  bool abandoned_ = false;         // the load has ended: workers leave at once
-  std::atomic<bool> halt_{false};  // the workers' stop: no file started, readings under way end
+  std::vector<bool> exited_;              // for each worker: whether it has ended
+  int running_ = 0;                       // workers that have not ended
+  int staying_ = 0;                       // workers that have not left for lack of memory
+  std::atomic<int> callers_{0};           // workers among the caller's things: the callbacks, the collection
+  std::atomic<int> gateWaiting_{0};       // workers waiting in Admit
+  std::atomic<std::size_t> next_{0};      // the next file to start
+  std::atomic<std::size_t> earliest_{0};  // the earliest file not yet appended; moved on by the appender
+  std::atomic<std::uint64_t> inFlight_{0};
+  std::atomic<bool> appending_{false};  // a worker is appending
+  std::atomic<bool> failed_{false};     // a worker failed: failure_ tells how
+  // The load has been abandoned: its caller has gone (Run has returned or is
+  // about to), so the workers leave at once and touch nothing of the
+  // caller's. Set under mutex_.
+  std::atomic<bool> abandoned_{false};
+  // Asks the workers to stop: no file is started, and readings under way
+  // end. Set once the caller's stop is seen, a worker has failed, or the load
+  // is abandoned.
+  std::atomic<bool> stop_{false};
   std::exception_ptr failure_;
 };
 
@@ -416,9 +483,9 @@ void TVordaSaves::LoadFromDirectory(const platform::TNativeString& dir, const TL
     TSaveReader reader;
     reader.SetPixelSink(settings.Pixels);
     reader.SetStop(stop);
-    for (std::size_t i = 0; i < std::size_t(found) && !Requested(stop); ++i) {
+    for (std::size_t i = 0; i < std::size_t(found) && !StopRequested(stop); ++i) {
       TReading reading = ReadFileOf(reader, *folder, (*names)[i], i, stop);
-      if (reading.Abandoned) continue;
+      if (reading.Stopped) continue;
       RunReadCallback(reading, settings);
       append(std::move(reading));
     }
@@ -438,7 +505,7 @@ std::unique_ptr<platform::TBitmap> ReadSaveScreenshot(const platform::TNativeStr
     platform::TReadOnlyFile file;
     if (file.Open(folder, fileName)) reader.ReadFile(file, record);
     // A stopped reading may have cut the pixels short.
-    if (Requested(stop)) return nullptr;
+    if (StopRequested(stop)) return nullptr;
     return std::move(record.Screenshot);
   } catch (const std::bad_alloc&) {
     // Without the memory for it, the save is as one that cannot be read.

@@ -46,7 +46,7 @@ struct TLoadSettings {
   std::function<void(std::span<const platform::TNativeString> names)> Listed;
 
   // When set and it becomes true (from any thread), the load stops soon: no
-  // further file is started, readings under way are abandoned, and the
+  // further file is started, readings under way end early, and the
   // collection keeps the records of the files read to the end, in their
   // order. Stopped() then says so. This holds even while a worker waits in
   // the system for a file that never answers (a dead network share): the
