@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/heap.h"
 #include "platform/processors.h"
 #include "savedata/SaveReader.h"
 
@@ -133,9 +132,6 @@ class TParallelLoad : public std::enable_shared_from_this<TParallelLoad> {
   // worker threw (the callbacks', or a lack of memory for a bare record).
   // False, having read nothing, when no worker could be started.
   bool Run(unsigned jobs, const std::atomic<bool>* stop) {
-    // The workers' records come from heaps of their own, which grow in large
-    // steps while the load runs.
-    const platform::TLargeHeapSteps heapSteps;
     std::vector<std::thread> workers;
     workers.reserve(jobs);
     std::vector<char> joined(jobs, 0);
