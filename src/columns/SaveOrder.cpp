@@ -100,7 +100,8 @@ std::vector<std::size_t> SortedSaveOrder(std::span<const TVordaSave* const> save
 TSaveSortKeys SaveSortKeys(const TVordaSave& save) {
   TSaveSortKeys keys;
   for (int column = 0; column < scColumnCount; ++column)
-    if (IsTextColumn(column)) keys.Texts[std::size_t(kTextColumnPlace[std::size_t(column)])] = KeyStartOf(TextOf(save, column));
+    if (IsTextColumn(column))
+      keys.Texts[std::size_t(kTextColumnPlace[std::size_t(column)])] = KeyStartOf(TextOf(save, column));
   return keys;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8.h"
 #include "cli/TerminalWidth.h"
+#include "platform/utf8.h"
 
 namespace {
 
