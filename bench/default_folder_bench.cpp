@@ -43,16 +43,6 @@ namespace {
 constexpr int kLibraries = 256;
 constexpr int kPrefixes = 10000;
 
-const char* const kRoots[] = {
-    ".local/share/Steam",
-    ".steam/steam",
-    ".steam/root",
-    ".steam/debian-installation",
-    ".var/app/com.valvesoftware.Steam/.local/share/Steam",
-    ".var/app/com.valvesoftware.Steam/data/Steam",
-    "snap/steam/common/.local/share/Steam",
-};
-
 // A steamapps folder whose compatdata holds kPrefixes full prefixes.
 void WriteSharedSteamapps(const fs::path& steamapps) {
   for (int id = 1; id <= kPrefixes; ++id) {
@@ -94,18 +84,18 @@ void WriteHomes(const fs::path& dir) {
   const std::string vdf = LibraryFolders(dir);
 
   const fs::path oneRoot = NewHome(dir, "one-root");
-  fs::create_directories(oneRoot / kRoots[0] / "steamapps");
-  std::ofstream(oneRoot / kRoots[0] / "steamapps/libraryfolders.vdf") << vdf;
+  fs::create_directories(oneRoot / platform::kSteamRoots[0] / "steamapps");
+  std::ofstream(oneRoot / platform::kSteamRoots[0] / "steamapps/libraryfolders.vdf") << vdf;
 
   const fs::path sevenRoots = NewHome(dir, "seven-roots");
-  for (const char* root : kRoots) {
+  for (const char* root : platform::kSteamRoots) {
     fs::create_directories(sevenRoots / root / "steamapps");
     std::ofstream(sevenRoots / root / "steamapps/libraryfolders.vdf") << vdf;
   }
 
   const fs::path oneLibrary = NewHome(dir, "one-library");
-  fs::create_directories(oneLibrary / kRoots[0]);
-  fs::create_directory_symlink(shared, oneLibrary / kRoots[0] / "steamapps");
+  fs::create_directories(oneLibrary / platform::kSteamRoots[0]);
+  fs::create_directory_symlink(shared, oneLibrary / platform::kSteamRoots[0] / "steamapps");
   std::ofstream(dir / "written") << "";
 }
 

@@ -24,19 +24,6 @@ namespace {
 // per folder; anything much larger is not such a file and is not read whole.
 constexpr std::size_t kMaxConfigFileBytes = 1 << 20;
 
-// The places Steam's own installers and the Flatpak and Snap packages put
-// their root, below the home folder. The ~/.steam ones are normally links to
-// one of the others.
-constexpr const char* kSteamRoots[] = {
-    ".local/share/Steam",
-    ".steam/steam",
-    ".steam/root",
-    ".steam/debian-installation",
-    ".var/app/com.valvesoftware.Steam/.local/share/Steam",
-    ".var/app/com.valvesoftware.Steam/data/Steam",
-    "snap/steam/common/.local/share/Steam",
-};
-
 // Proton's prefixes always belong to this user, whoever runs Steam.
 constexpr const char* kProtonUser = "steamuser";
 

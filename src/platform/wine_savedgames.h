@@ -21,6 +21,19 @@ struct TWineEnvironment {
 // database standing in for whichever is unset.
 TWineEnvironment WineEnvironmentFromProcess();
 
+// The places Steam's own installers and the Flatpak and Snap packages put
+// their root, below the home folder, in the order they are searched. The
+// ~/.steam ones are normally links to one of the others.
+inline constexpr const char* kSteamRoots[] = {
+    ".local/share/Steam",
+    ".steam/steam",
+    ".steam/root",
+    ".steam/debian-installation",
+    ".var/app/com.valvesoftware.Steam/.local/share/Steam",
+    ".var/app/com.valvesoftware.Steam/data/Steam",
+    "snap/steam/common/.local/share/Steam",
+};
+
 // The most entries the search for Proton prefixes looks at, in all Steam
 // roots and libraries together: each library a libraryfolders.vdf names and
 // each entry of a compatdata folder counts one. A user has a handful of
