@@ -61,6 +61,7 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/mainwindow/PaintCounter.h"
 #include "BareLimit.h"
 #include "Figures.h"
 #include "SaveWriter.h"
@@ -179,24 +180,6 @@ fs::path CachedFolder(std::uint32_t count) {
     throw std::runtime_error("cannot write the saves into " + dir.string());
   return dir;
 }
-
-// Counts the paints of a widget, so that a measurement can end when the list
-// has been painted after its change.
-class PaintCounter final : public QObject {
- public:
-  // Not the widget's child: it may outlive the window it watches.
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int Paints() const { return paints_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints_;
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  int paints_ = 0;
-};
 
 // Runs the event loop until the list has been painted since paints, which
 // lays it out first: the delayed layout that a model reset or a new order

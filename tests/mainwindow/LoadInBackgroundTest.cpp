@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PaintCounter.h"
 #include "WindowFixture.h"
 #include "mainwindow/SaveTreeView.h"
 
@@ -45,22 +46,6 @@ class Gate {
   int allowed_;
   int calls_ = 0;
   bool open_ = false;
-};
-
-// Counts the paints of a widget.
-class PaintCounter final : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-  int Paints() const { return paints_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints_;
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  int paints_ = 0;
 };
 
 QString SaveName(int i) { return QStringLiteral("s%1.save").arg(i); }
