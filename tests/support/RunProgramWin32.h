@@ -63,15 +63,11 @@ inline HANDLE InheritableTempFile() {
                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
-// cwd empty: the caller's current directory.
-inline TWin32ProgramResult RunWin32Program(const std::wstring& program, const std::vector<std::wstring>& args,
-                                           const std::wstring& cwd = {}) {
-  TWin32ProgramResult result;
-  HANDLE out = InheritableTempFile();
-  HANDLE err = InheritableTempFile();
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE in =
-      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+// Runs program with args, its standard handles in, out and err (inheritable),
+// and waits for it: its exit code, or -1 when it could not be started or had
+// not ended after two minutes. cwd empty: the caller's current directory.
+inline DWORD RunWithHandles(const std::wstring& program, const std::vector<std::wstring>& args, HANDLE in, HANDLE out,
+                            HANDLE err, const std::wstring& cwd = {}) {
   std::wstring commandLine = QuotedArgument(program);
   for (const auto& arg : args) commandLine += L" " + QuotedArgument(arg);
   STARTUPINFOW startup{};
@@ -81,14 +77,32 @@ inline TWin32ProgramResult RunWin32Program(const std::wstring& program, const st
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
-    WaitForSingleObject(process.hProcess, 120000);
-    DWORD code = DWORD(-1);
-    if (GetExitCodeProcess(process.hProcess, &code) && code != STILL_ACTIVE) result.Status = code;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &process))
+    return DWORD(-1);
+  WaitForSingleObject(process.hProcess, 120000);
+  DWORD code = DWORD(-1);
+  if (!GetExitCodeProcess(process.hProcess, &code) || code == STILL_ACTIVE) code = DWORD(-1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+// The standard input a program started by a test reads: nothing.
+inline HANDLE InheritableNullInput() {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
+// cwd empty: the caller's current directory.
+inline TWin32ProgramResult RunWin32Program(const std::wstring& program, const std::vector<std::wstring>& args,
+                                           const std::wstring& cwd = {}) {
+  TWin32ProgramResult result;
+  HANDLE out = InheritableTempFile();
+  HANDLE err = InheritableTempFile();
+  HANDLE in = InheritableNullInput();
+  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+    result.Status = RunWithHandles(program, args, in, out, err, cwd);
     result.Out = ReadWholeFile(out);
     result.Err = ReadWholeFile(err);
   }

@@ -66,24 +66,9 @@ TEST(Win32Console, TheTableShowsEveryNameAsCharactersOnAConsole) {
   ASSERT_NE(console, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(SetConsoleScreenBufferSize(console, COORD{200, kSaves + 20}));
   HANDLE err = InheritableTempFile();
-  HANDLE in =
-      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE in = InheritableNullInput();
 
-  std::wstring commandLine = QuotedArgument(ListerPath()) + L" --sort Name " + QuotedArgument(dir.Path().native());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = console;
-  startup.hStdError = err;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(ListerPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &startup, &process));
-  WaitForSingleObject(process.hProcess, 120000);
-  DWORD code = DWORD(-1);
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const DWORD code = RunWithHandles(ListerPath(), {L"--sort", L"Name", dir.Path().native()}, in, console, err);
   EXPECT_EQ(code, 0u) << ReadWholeFile(err);
 
   const std::vector<std::wstring> lines = ConsoleLines(console);
