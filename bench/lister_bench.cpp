@@ -34,6 +34,7 @@
 #include "BareLimit.h"
 #include "Figures.h"
 #include "SaveFolders.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using bench::Median;
@@ -208,9 +209,7 @@ int main(int argc, char** argv) {
     for (const std::string& folder : folders) MeasureFolder(folder, folder, rounds, cli, before, false);
     return 0;
   }
-  const fs::path root = fs::temp_directory_path() / ("pellomar-bench-lister-" + std::to_string(getpid()));
-  int code = 0;
-  try {
+  return bench::InScratchFolder(argv[0], "pellomar-bench-lister", [&](const fs::path& root) {
     struct TCase {
       const char* Title;
       bench::FolderPlan Plan;
@@ -228,11 +227,5 @@ int main(int argc, char** argv) {
       MeasureFolder(c.Title, dir.string() + "/", rounds, cli, before, c.Tiny);
       fs::remove_all(dir);
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    code = 1;
-  }
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
-  return code;
+  });
 }

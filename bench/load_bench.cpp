@@ -41,6 +41,7 @@
 #include "BareLimit.h"
 #include "Figures.h"
 #include "SaveFolders.h"
+#include "ScratchFolder.h"
 #include "platform/bitmap.h"
 #include "savedata/VordaSaves.h"
 
@@ -323,9 +324,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const fs::path root = fs::temp_directory_path() / ("pellomar-bench-" + std::to_string(getpid()));
-  int code = 0;
-  try {
+  return bench::InScratchFolder(argv[0], "pellomar-bench", [&](const fs::path& root) {
     struct Case {
       const char* Title;
       bench::FolderPlan Plan;
@@ -342,11 +341,5 @@ int main(int argc, char** argv) {
       fs::remove_all(dir);
     }
     CompareTails(root, rounds);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    code = 1;
-  }
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
-  return code;
+  });
 }

@@ -26,6 +26,7 @@
 
 #include "Figures.h"
 #include "SaveWriter.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -125,9 +126,7 @@ int main(int argc, char** argv) {
   const std::vector<std::vector<std::string>> modes = {
       {"--json"}, {}, {"--sort", "Name"}, {"--sort", "World", "--json"}, {"--jobs", "1", "--json"}};
 
-  const fs::path root = fs::temp_directory_path() / ("pellomar-bench-texts-" + std::to_string(getpid()));
-  int code = 0;
-  try {
+  return bench::InScratchFolder(argv[0], "pellomar-bench-texts", [&](const fs::path& root) {
     for (const TKind& kind : kinds) {
       std::printf("\n%s\n", kind.Title);
       const fs::path dir = root / "folder";
@@ -143,11 +142,5 @@ int main(int argc, char** argv) {
       }
       fs::remove_all(dir);
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    code = 1;
-  }
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
-  return code;
+  });
 }
